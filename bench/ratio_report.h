@@ -32,11 +32,14 @@ class MedianCollector : public benchmark::ConsoleReporter {
 };
 
 inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=5";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, aggregates.data());
-  args.insert(args.begin() + 1, reps.data());
+  static char reps[] = "--benchmark_repetitions=5";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  std::vector<char*> args;
+  args.reserve(static_cast<std::size_t>(argc) + 2);
+  args.push_back(argv[0]);
+  args.push_back(reps);
+  args.push_back(aggregates);
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   MedianCollector collector;

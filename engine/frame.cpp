@@ -31,6 +31,7 @@ void World::StepFrame(double realStep) {
   time_.real_clock_ += real;
   time_.frame_time_ = real * time_.time_scale_;
   time_.game_clock_ += time_.frame_time_;
+  scheduler_->BeginFrame();
 
   main_thread_.RunQueued();
   for (EngineSystem* s : systems_) s->DeliverInput();
@@ -166,10 +167,7 @@ bool World::OpenScene(int buildIndex) {
     return false;
   }
   // Everything not kept across loads goes, with its tasks and scheduled calls.
-  std::vector<SceneObject*> doomed;
-  for (auto& root : roots_)
-    if (!root->survives_loads_) doomed.push_back(root.get());
-  for (SceneObject* o : doomed) Destroy(*o);
+  DestroyRoots(true);
   CollectGarbage();
 
   active_scene_index_ = buildIndex;

@@ -47,19 +47,23 @@ void TaskScheduler::Start(Behaviour& owner, Task task) {
   promise.slot = index;
   promise.generation = slot.generation;
   by_owner_[&owner].push_back(index);
-  Resume(Wait{0, 0, 0, index, slot.generation, slot.root});
+  Run(index, slot.root);
 }
 
 void TaskScheduler::Resume(const Wait& wait) {
-  {
-    Slot& slot = slots_[wait.slot];
-    if (!slot.live || slot.generation != wait.generation) return;
-    slot.running = true;
-  }
-  wait.handle.resume();
-  Slot& slot = slots_[wait.slot];  // the vector may have grown while the task ran
+  const std::uint32_t index = wait.SlotIndex();
+  const Slot& slot = slots_[index];
+  if (!slot.live || slot.wait_sequence != wait.Sequence()) return;
+  Run(index, slot.suspended);
+}
+
+void TaskScheduler::Run(std::uint32_t index, std::coroutine_handle<> h) {
+  slots_[index].running = true;
+  slots_[index].wait_sequence = 0;
+  h.resume();
+  Slot& slot = slots_[index];  // the vector may have grown while the task ran
   slot.running = false;
-  if (slot.end_requested || slot.root.done()) Free(wait.slot);
+  if (slot.end_requested || slot.root.done()) Free(index);
 }
 
 void TaskScheduler::Free(std::uint32_t index) {
@@ -67,6 +71,8 @@ void TaskScheduler::Free(std::uint32_t index) {
   Task::Handle root = slot.root;
   const Behaviour* owner = slot.owner;
   slot.root = nullptr;
+  slot.suspended = nullptr;
+  slot.wait_sequence = 0;
   slot.owner = nullptr;
   slot.live = false;
   slot.end_requested = false;
@@ -120,18 +126,30 @@ bool TaskScheduler::Registrable(Task::Handle h) const {
 }
 
 TaskScheduler::Wait TaskScheduler::MakeWait(Task::Handle h, double deadline) {
-  return Wait{deadline, next_order_++, time_.FrameCount(), h.promise().slot,
-              h.promise().generation, h};
+  const std::uint32_t index = h.promise().slot;
+  Slot& slot = slots_[index];
+  const std::uint64_t sequence = next_sequence_++;
+  slot.wait_sequence = sequence;
+  slot.suspended = h;
+  return Wait{deadline, sequence << kSlotBits | index};
 }
 
 void TaskScheduler::WaitGame(Task::Handle h, double seconds) {
   if (!Registrable(h)) return;
+  if (draining_) {
+    deferred_game_.push_back(MakeWait(h, time_.Now() + seconds));
+    return;
+  }
   game_heap_.push_back(MakeWait(h, time_.Now() + seconds));
   std::push_heap(game_heap_.begin(), game_heap_.end(), Later{});
 }
 
 void TaskScheduler::WaitReal(Task::Handle h, double seconds) {
   if (!Registrable(h)) return;
+  if (draining_) {
+    deferred_real_.push_back(MakeWait(h, time_.RealNow() + seconds));
+    return;
+  }
   real_heap_.push_back(MakeWait(h, time_.RealNow() + seconds));
   std::push_heap(real_heap_.begin(), real_heap_.end(), Later{});
 }
@@ -149,13 +167,12 @@ void TaskScheduler::WaitUntil(Task::Handle h, std::function<bool()> condition) {
 }
 
 void TaskScheduler::RunHeap(std::vector<Wait>& heap, double now) {
-  const std::uint64_t frame = time_.FrameCount();
   std::vector<Wait> held;
   while (!heap.empty() && heap.front().deadline <= now + kClockTolerance) {
     std::pop_heap(heap.begin(), heap.end(), Later{});
-    Wait wait = heap.back();
+    const Wait wait = heap.back();
     heap.pop_back();
-    if (wait.frame >= frame) {
+    if (Current(wait)) {
       held.push_back(wait);
       continue;
     }
@@ -169,14 +186,25 @@ void TaskScheduler::RunHeap(std::vector<Wait>& heap, double now) {
 
 void TaskScheduler::RunDue() {
   RunCalls();
+  draining_ = true;
   RunHeap(game_heap_, time_.Now());
   RunHeap(real_heap_, time_.RealNow());
+  draining_ = false;
+  for (const Wait& w : deferred_game_) {
+    game_heap_.push_back(w);
+    std::push_heap(game_heap_.begin(), game_heap_.end(), Later{});
+  }
+  for (const Wait& w : deferred_real_) {
+    real_heap_.push_back(w);
+    std::push_heap(real_heap_.begin(), real_heap_.end(), Later{});
+  }
+  deferred_game_.clear();
+  deferred_real_.clear();
 
-  const std::uint64_t frame = time_.FrameCount();
   if (!next_frame_.empty()) {
     std::vector<Wait> due;
     std::vector<Wait> kept;
-    for (const Wait& w : next_frame_) (w.frame < frame ? due : kept).push_back(w);
+    for (const Wait& w : next_frame_) (Current(w) ? kept : due).push_back(w);
     next_frame_.swap(kept);
     for (const Wait& w : due) Resume(w);
     // Waits made while these ran were appended to the (now swapped) list: keep them.
@@ -186,9 +214,9 @@ void TaskScheduler::RunDue() {
     pending.swap(conditions_);
     std::vector<ConditionWait> kept;
     for (ConditionWait& c : pending) {
-      const Slot& slot = slots_[c.wait.slot];
-      if (!slot.live || slot.generation != c.wait.generation) continue;
-      if (c.wait.frame < frame && c.condition()) {
+      const Slot& slot = slots_[c.wait.SlotIndex()];
+      if (!slot.live || slot.wait_sequence != c.wait.Sequence()) continue;
+      if (!Current(c.wait) && c.condition()) {
         Resume(c.wait);
       } else {
         kept.push_back(std::move(c));

@@ -24,7 +24,7 @@ World::~World() {
   // Shutdown runs the hooks of everything still alive, then frees it; tasks go first so no
   // coroutine frame outlives what it refers to.
   scheduler_->EndAll();
-  while (!roots_.empty()) Destroy(*roots_.back());
+  DestroyRoots(false);
   CollectGarbage();
   scheduler_->EndAll();
 }
@@ -83,6 +83,13 @@ SceneObject& World::Copy(const SceneObject& original, SceneObject* parent) {
 
 void World::Destroy(SceneObject& object) {
   if (object.destroyed_) return;
+  EndObject(object);
+  std::unique_ptr<SceneObject> owned;
+  Detach(object, owned);
+  if (owned) dead_objects_.push_back(std::move(owned));
+}
+
+void World::EndObject(SceneObject& object) {
   std::vector<SceneObject*> nodes;
   auto collect = [&nodes](auto& self, SceneObject& o) -> void {
     nodes.push_back(&o);
@@ -96,9 +103,17 @@ void World::Destroy(SceneObject& object) {
     for (auto& c : o->components_) c->CutLifeline();
     o->CutLifeline();
   }
-  std::unique_ptr<SceneObject> owned;
-  Detach(object, owned);
-  if (owned) dead_objects_.push_back(std::move(owned));
+}
+
+void World::DestroyRoots(bool keepSurvivors) {
+  std::vector<SceneObject*> doomed;
+  for (auto& root : roots_)
+    if (!keepSurvivors || !root->survives_loads_) doomed.push_back(root.get());
+  for (SceneObject* o : doomed) EndObject(*o);
+  // One pass moves them all out, keeping the order of what stays.
+  std::vector<std::unique_ptr<SceneObject>> kept;
+  for (auto& root : roots_) (root->destroyed_ ? dead_objects_ : kept).push_back(std::move(root));
+  roots_.swap(kept);
 }
 
 void World::Destroy(Behaviour& behaviour) {
@@ -124,11 +139,12 @@ std::vector<std::unique_ptr<SceneObject>>& World::SiblingsOf(SceneObject& object
 
 void World::Detach(SceneObject& object, std::unique_ptr<SceneObject>& out) {
   auto& siblings = SiblingsOf(object);
-  auto it = std::find_if(siblings.begin(), siblings.end(),
+  // Searched from the end: the newest objects are the ones most often destroyed.
+  auto it = std::find_if(siblings.rbegin(), siblings.rend(),
                          [&](const auto& p) { return p.get() == &object; });
-  if (it == siblings.end()) return;
+  if (it == siblings.rend()) return;
   out = std::move(*it);
-  siblings.erase(it);
+  siblings.erase(std::next(it).base());
 }
 
 void World::OnAttached(Behaviour& b) {

@@ -105,8 +105,16 @@ class World {
 
   // Frame. The first frame has frame time 0; after that frame time = real step x time scale.
   void StepFrame(double realStep);
+  // Systems take their turn in every frame in the order they were added. Components reach the
+  // system they belong to through FindSystem, by the interface platform/ declares for it.
   void AddSystem(EngineSystem& system) { systems_.push_back(&system); }
   void RemoveSystem(EngineSystem& system);
+  template <class T>
+  T* FindSystem() const {
+    for (EngineSystem* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
 
   TaskScheduler& Scheduler() { return *scheduler_; }
 
@@ -123,6 +131,8 @@ class World {
   void AddToPasses(Behaviour& b);
   void RemoveFromPasses(Behaviour& b);
   void EndBehaviour(Behaviour& b);
+  void EndObject(SceneObject& object);
+  void DestroyRoots(bool keepSurvivors);
   void CollectGarbage();
   void RunPass(int list);
   void RunFirstFrames();

@@ -1,0 +1,36 @@
+# Sourced by play.sh, test.sh and bench.sh: installs the Debian packages the build needs (only
+# those that are missing), then configures and builds incrementally.
+#   setup_build BUILD_DIR [cmake options...]
+set -euo pipefail
+
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+install_missing_packages() {
+  local missing=()
+  while read -r pkg; do
+    [ -z "$pkg" ] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done < "$root_dir/scripts/packages.txt"
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run this, then try again:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >&2
+  apt-get install -y -qq "${missing[@]}" >&2
+}
+
+setup_build() {
+  local build_dir="$1"
+  shift
+  install_missing_packages
+  local jobs
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S "$root_dir" -B "$build_dir" -G Ninja "$@" >&2
+  fi
+  cmake --build "$build_dir" -j "$jobs" >&2
+}
