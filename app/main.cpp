@@ -8,6 +8,7 @@
 
 #include "app/demo_scene.h"
 #include "app/options.h"
+#include "engine/engine_systems.h"
 #include "engine/local_clocks.h"
 #include "engine/recording_log.h"
 #include "engine/runner.h"
@@ -50,14 +51,16 @@ int main(int argc, char** argv) {
   scenes.Add("00_Demo", police::BuildDemoScene);
   {
     police::World world({log, *prefs, clock, random, app}, std::move(scenes));
+    police::EngineSystems systems(world);
     clock.Follow([&world] { return world.Time().RealNow(); });
     police::Runner runner(world);
     runner.RealTime(options.realtime);
     log.Info("The autopilot is not built yet: running the engine's demo scene.");
     world.OpenScene(0);
-    runner.RunUntil([&app] { return app.QuitRequested(); }, 30.0);
-    std::printf("%llu frames, %.2f game seconds, %zu log lines\n",
-                static_cast<unsigned long long>(runner.Frames()), world.Time().Now(), log.Count());
+    runner.RunUntil([&app] { return app.QuitRequested(); }, 120.0);
+    std::printf("%llu frames, %.2f game seconds, %zu sounds, %zu log lines\n",
+                static_cast<unsigned long long>(runner.Frames()), world.Time().Now(),
+                systems.audio.HeardCount(), log.Count());
   }
   prefs->Save();
   return 0;

@@ -73,20 +73,29 @@ A ArgumentAs(const Argument& arg) {
 }
 }  // namespace detail
 
+namespace detail {
+// A static member of a class template rather than a lambda: g++ 12 gives such lambdas weak,
+// mergeable symbols even for classes in an anonymous namespace, so two files binding methods
+// of same-named local classes would share one body.
+template <auto Method>
+struct Invoker {
+  using Traits = MethodTraits<decltype(Method)>;
+  static void Call(Behaviour& target, const Argument& arg) {
+    auto& self = static_cast<typename Traits::Class&>(target);
+    if constexpr (Traits::kind == ArgumentKind::None) {
+      (void)arg;
+      (self.*Method)();
+    } else {
+      (self.*Method)(ArgumentAs<typename Traits::Arg>(arg));
+    }
+  }
+};
+}  // namespace detail
+
 // Bind<&Class::Method>("Name"): one entry of a class's table.
 template <auto Method>
 constexpr Operation Bind(std::string_view name) {
-  using Traits = detail::MethodTraits<decltype(Method)>;
-  using C = typename Traits::Class;
-  return Operation{name, Traits::kind, [](Behaviour& target, const Argument& arg) {
-                     C& self = static_cast<C&>(target);
-                     if constexpr (Traits::kind == ArgumentKind::None) {
-                       (void)arg;
-                       (self.*Method)();
-                     } else {
-                       (self.*Method)(detail::ArgumentAs<typename Traits::Arg>(arg));
-                     }
-                   }};
+  return Operation{name, detail::Invoker<Method>::Traits::kind, &detail::Invoker<Method>::Call};
 }
 
 // A configured call: a target behaviour, the name of one of its operations, and an argument.

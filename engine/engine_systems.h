@@ -1,0 +1,32 @@
+#pragma once
+// Every system of the engine, created together for one world and added in frame order: physics
+// first (vehicles drive in its steps), then the vehicle package, animation, sound and input.
+// Members are destroyed in reverse, each taking itself out of the world, before the world goes.
+#include "engine/animation_system.h"
+#include "engine/audio_system.h"
+#include "engine/input_system.h"
+#include "engine/physics_system.h"
+#include "engine/vehicle_system.h"
+
+namespace police {
+
+struct EngineSystems {
+  explicit EngineSystems(World& world)
+      : physics(world), vehicles(world), animation(world), audio(world), input(world) {
+    world.AddSystem(physics);
+    world.AddSystem(vehicles);
+    world.AddSystem(animation);
+    world.AddSystem(audio);
+    world.AddSystem(input);
+  }
+  EngineSystems(const EngineSystems&) = delete;
+  EngineSystems& operator=(const EngineSystems&) = delete;
+
+  PhysicsSystem physics;
+  VehicleSystem vehicles;
+  AnimationSystem animation;
+  AudioSystem audio;
+  InputSystem input;
+};
+
+}  // namespace police

@@ -1,0 +1,73 @@
+#pragma once
+// Finds the pairs of boxes that overlap without testing all pairs: a uniform grid over square
+// cells of the ground plane (the city is flat, so height is left to the exact test). Each box
+// goes into every cell it covers; a pair is reported only by the cell that holds the low corner
+// of its overlap, so it is reported once. Boxes covering very many cells are kept apart and
+// tested against everything.
+//
+// Rebuilt every step in time linear in the number of cell entries: a counting sort by cell,
+// with the cells numbered densely over the occupied area (hashed when that area is sparse).
+// Boxes are visited in the cell order of the last build, so from one step to the next the sort
+// writes nearly in sequence, and each entry carries its box so the pair pass reads in sequence.
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace police {
+
+class PhysicsBroadPhase {
+ public:
+  struct Bounds {
+    Vector3 lo, hi;
+  };
+
+  explicit PhysicsBroadPhase(float cellSize = 8.0f);
+
+  float CellSize() const { return cell_; }
+  // Ignored unless finite and above 0; takes effect at the next Build.
+  void CellSize(float size);
+
+  // Item i is bounds[i]. Non-finite bounds are left out.
+  void Build(const std::vector<Bounds>& bounds);
+
+  // Every overlapping pair once, as First() < Second(), in no particular order.
+  void Pairs(std::vector<std::uint64_t>& out) const;
+  // The items overlapping a box, ascending.
+  void Query(Bounds box, std::vector<std::uint32_t>& out) const;
+
+  static std::uint32_t First(std::uint64_t pair) { return static_cast<std::uint32_t>(pair >> 32); }
+  static std::uint32_t Second(std::uint64_t pair) { return static_cast<std::uint32_t>(pair); }
+
+ private:
+  struct Entry {
+    std::uint32_t bucket;
+    std::uint32_t item;
+    std::int32_t x, z;  // the cell
+    Bounds box;
+  };
+  struct CellRange {
+    std::int32_t x0, z0, x1, z1;
+  };
+
+  CellRange Cover(const Bounds& b) const;
+  std::int32_t CellOf(float v) const;
+  std::uint32_t Bucket(std::int32_t x, std::int32_t z) const;
+
+  float cell_;
+  float inverse_cell_;
+  const std::vector<Bounds>* bounds_ = nullptr;
+  std::vector<std::uint32_t> large_;
+  std::vector<std::uint8_t> state_;  // per item: 0 in cells, 1 large, 2 left out
+  std::vector<CellRange> ranges_;
+  std::vector<std::uint32_t> order_;  // items in the cell order of the last build
+  std::vector<Entry> entries_;        // grouped by bucket
+  std::vector<std::uint32_t> bucket_start_;
+  std::vector<std::uint32_t> cursor_;
+  // Dense numbering: bucket = (x - x0) * nz + (z - z0); otherwise hashed into mask_ + 1.
+  bool dense_ = true;
+  std::int32_t x0_ = 0, z0_ = 0, nz_ = 1;
+  std::uint32_t mask_ = 0;
+};
+
+}  // namespace police

@@ -1,0 +1,454 @@
+#include "engine/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace police {
+
+namespace {
+
+// Solids closer than this count as touching, so a resting contact does not flicker between
+// touching and apart from one step to the next.
+constexpr float kContactMargin = 0.01f;
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+std::uint32_t Low(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+std::uint32_t High(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
+
+Vector3 Abs(Vector3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+
+Vector3 Min(Vector3 a, Vector3 b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Max(Vector3 a, Vector3 b) {
+  return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+// The collider's shape where its object is now.
+WorldShape ShapeOf(const Collider& c) {
+  Vector3 p = c.Centre();
+  Quaternion q = Quaternion::Identity();
+  Vector3 s = Vector3::One();
+  for (const SceneObject* o = &c.Object(); o; o = o->Parent()) {
+    p = o->LocalPosition() + Rotate(o->LocalRotation(), Scaled(o->LocalScale(), p));
+    q = o->LocalRotation() * q;
+    s = Scaled(s, o->LocalScale());
+  }
+  s = Abs(s);
+  if (c.Shape() == ColliderShape::Sphere)
+    return WorldShape::Sphere(p, c.Radius() * std::max({s.x, s.y, s.z}));
+  return WorldShape::Box(p, q, Scaled(c.Size(), s) * 0.5f);
+}
+
+// Running behaviours of one object, in component order, until the object is gone.
+template <class F>
+void ForRunning(SceneObject& object, F&& f) {
+  for (std::size_t i = 0; i < object.ComponentCount() && object.IsAlive(); ++i) {
+    Behaviour& b = object.ComponentAt(i);
+    if (b.IsRunning()) f(b);
+  }
+}
+
+// The object whose behaviours hear about a collider besides its own: its body's or mover's.
+SceneObject* OwnerObject(const Collider& c) {
+  if (RigidBody* body = c.Body()) return &body->Object();
+  if (KinematicMover* mover = c.Object().ComponentInAncestors<KinematicMover>())
+    return &mover->Object();
+  return nullptr;
+}
+
+// Appends the keys of `from` that are missing in `other` (both sorted).
+void Missing(const std::vector<std::uint64_t>& from, const std::vector<std::uint64_t>& other,
+             std::vector<std::uint64_t>& out) {
+  out.clear();
+  std::set_difference(from.begin(), from.end(), other.begin(), other.end(),
+                      std::back_inserter(out));
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
+
+PhysicsSystem::~PhysicsSystem() {
+  world_.RemoveSystem(*this);
+  for (Member& m : colliders_) m.collider->slot_ = -1;
+  for (RigidBody* b : bodies_) b->slot_ = -1;
+}
+
+void PhysicsSystem::GroundHeight(float height) {
+  if (!std::isfinite(height)) {
+    world_.GetLog().Error("Rejected a non-finite ground height");
+    return;
+  }
+  ground_ = height;
+}
+
+void PhysicsSystem::Gravity(Vector3 gravity) {
+  if (!gravity.IsFinite()) {
+    world_.GetLog().Error("Rejected a non-finite gravity");
+    return;
+  }
+  gravity_ = gravity;
+}
+
+// ---- Queries, on the shapes of the last step ----
+
+std::optional<RayHit> PhysicsSystem::CastDown(Vector3 from, float maxDistance) const {
+  if (!from.IsFinite() || !std::isfinite(maxDistance) || maxDistance < 0) return std::nullopt;
+  std::optional<RayHit> best;
+  if (from.y >= ground_ && from.y - ground_ <= maxDistance)
+    best = RayHit{{from.x, ground_, from.z}, Vector3::Up(), from.y - ground_, nullptr};
+  std::vector<std::uint32_t> found;
+  broad_.Query({{from.x, from.y - maxDistance, from.z}, from}, found);
+  for (std::uint32_t i : found) {
+    const Placed& p = placed_[i];
+    if (p.trigger || Live(p.id) != placed_colliders_[i]) continue;
+    Vector3 normal;
+    const auto t = CastDownOnto(p.shape, from, maxDistance, normal);
+    if (!t || (best && best->distance <= *t)) continue;
+    best = RayHit{from - Vector3{0.0f, *t, 0.0f}, normal, *t, placed_colliders_[i]};
+  }
+  return best;
+}
+
+std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 centre, float radius) const {
+  std::vector<Collider*> out;
+  if (!centre.IsFinite() || !std::isfinite(radius) || radius < 0) return out;
+  const Vector3 r{radius, radius, radius};
+  std::vector<std::uint32_t> found;
+  broad_.Query({centre - r, centre + r}, found);
+  std::vector<std::pair<std::uint32_t, Collider*>> hits;
+  for (std::uint32_t i : found) {
+    const Placed& p = placed_[i];
+    if (Live(p.id) != placed_colliders_[i]) continue;
+    if (OverlapsSphere(p.shape, centre, radius)) hits.emplace_back(p.id, placed_colliders_[i]);
+  }
+  std::sort(hits.begin(), hits.end());
+  for (const auto& hit : hits) out.push_back(hit.second);
+  return out;
+}
+
+// ---- Membership ----
+
+void PhysicsSystem::Join(Collider& collider) {
+  if (collider.slot_ >= 0) return;
+  collider.slot_ = static_cast<std::int32_t>(colliders_.size());
+  collider.id_ = ++next_id_;
+  colliders_.push_back(Member{&collider, Vector3::Zero()});
+  live_[collider.id_] = &collider;
+  dirty_ = true;
+}
+
+void PhysicsSystem::Leave(Collider& collider) {
+  const std::int32_t slot = collider.slot_;
+  if (slot < 0) return;
+  live_.erase(collider.id_);
+  colliders_[slot] = colliders_.back();
+  colliders_[slot].collider->slot_ = slot;
+  colliders_.pop_back();
+  collider.slot_ = -1;
+  dirty_ = true;
+}
+
+void PhysicsSystem::Join(RigidBody& body) {
+  if (body.slot_ >= 0) return;
+  body.slot_ = static_cast<std::int32_t>(bodies_.size());
+  bodies_.push_back(&body);
+  dirty_ = true;
+}
+
+void PhysicsSystem::Leave(RigidBody& body) {
+  const std::int32_t slot = body.slot_;
+  if (slot < 0) return;
+  bodies_[slot] = bodies_.back();
+  bodies_[slot]->slot_ = slot;
+  bodies_.pop_back();
+  body.slot_ = -1;
+  dirty_ = true;
+}
+
+void PhysicsSystem::Join(KinematicMover& mover) {
+  mover.registered_ = true;
+  dirty_ = true;
+}
+
+void PhysicsSystem::Leave(KinematicMover& mover) {
+  mover.registered_ = false;
+  dirty_ = true;
+}
+
+Collider* PhysicsSystem::Live(std::uint32_t id) const {
+  auto it = live_.find(id);
+  return it == live_.end() ? nullptr : it->second;
+}
+
+bool PhysicsSystem::IsDynamic(std::int32_t body) const {
+  return body >= 0 && !bodies_[body]->IsKinematic();
+}
+
+// ---- The step ----
+
+void PhysicsSystem::PhysicsStep(double step) {
+  if (dirty_) ResolveOwners();
+  Integrate(static_cast<float>(step));
+  PlaceColliders();
+  RestOnGround();
+  FindContacts();
+  ResolveContacts();
+  SettleBodies();
+  DiffAndDeliver();
+}
+
+void PhysicsSystem::ResolveOwners() {
+  dirty_ = false;
+  for (Member& m : colliders_) {
+    m.body = -1;
+    m.owner = nullptr;
+    m.mover = false;
+    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+      if (RigidBody* body = o->Component<RigidBody>(); body && body->slot_ >= 0) {
+        m.body = body->slot_;
+        m.owner = o;
+        break;
+      }
+    }
+    if (m.body >= 0) continue;
+    // A mover counts from the moment it is enabled, whether or not it has joined yet.
+    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+      if (KinematicMover* mover = o->Component<KinematicMover>();
+          mover && (mover->registered_ || mover->Enabled())) {
+        m.owner = o;
+        m.mover = true;
+        break;
+      }
+    }
+  }
+}
+
+void PhysicsSystem::Integrate(float h) {
+  for (RigidBody* b : bodies_) {
+    if (b->kinematic_) {
+      b->velocity_ = Vector3::Zero();
+      continue;
+    }
+    Vector3 v = b->velocity_;
+    if (b->gravity_) v += gravity_ * h;
+    v *= 1.0f / (1.0f + b->drag_ * h);
+    SceneObject& o = b->Object();
+    const Vector3 p = o.Position() + v * h;
+    if (!v.IsFinite() || !p.IsFinite()) {
+      world_.GetLog().Error("Stopped \"" + o.Name() + "\": its motion left the finite range");
+      b->velocity_ = Vector3::Zero();
+      continue;
+    }
+    b->velocity_ = v;
+    o.Position(p);
+  }
+}
+
+void PhysicsSystem::PlaceColliders() {
+  const std::size_t n = colliders_.size();
+  placed_.resize(n);
+  placed_colliders_.resize(n);
+  bounds_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Member& m = colliders_[i];
+    Placed& p = placed_[i];
+    p.id = m.collider->id_;
+    p.body = m.body;
+    p.owner = m.owner;
+    p.moving = m.body >= 0 || m.mover;
+    p.trigger = m.collider->IsTrigger();
+    p.shape = ShapeOf(*m.collider);
+    const bool teleported = m.body >= 0 && bodies_[m.body]->teleported_;
+    p.move = m.placed && !teleported ? p.shape.centre - m.last_centre : Vector3::Zero();
+    placed_colliders_[i] = m.collider;
+  }
+}
+
+void PhysicsSystem::RestOnGround() {
+  bottom_.assign(bodies_.size(), std::numeric_limits<float>::infinity());
+  lift_.assign(bodies_.size(), 0.0f);
+  push_.assign(bodies_.size(), Vector3::Zero());
+  for (const Placed& p : placed_)
+    if (p.body >= 0 && !p.trigger) bottom_[p.body] = std::min(bottom_[p.body], p.shape.lo.y);
+  for (std::size_t b = 0; b < bodies_.size(); ++b) {
+    RigidBody& body = *bodies_[b];
+    if (body.kinematic_) continue;
+    if (!std::isfinite(bottom_[b])) bottom_[b] = body.Object().Position().y;
+    if (bottom_[b] >= ground_) continue;
+    lift_[b] = ground_ - bottom_[b];
+    bottom_[b] = ground_;
+    body.Object().Position(body.Object().Position() + Vector3{0.0f, lift_[b], 0.0f});
+    if (body.velocity_.y < 0) body.velocity_.y = 0;
+  }
+  for (std::size_t i = 0; i < placed_.size(); ++i) {
+    Placed& p = placed_[i];
+    if (p.body >= 0 && lift_[p.body] != 0) p.shape.Shift({0.0f, lift_[p.body], 0.0f});
+    const Vector3 margin{kContactMargin, kContactMargin, kContactMargin};
+    bounds_[i] = {Min(p.shape.lo, p.shape.lo - p.move) - margin,
+                  Max(p.shape.hi, p.shape.hi - p.move) + margin};
+    if (!p.shape.IsFinite()) bounds_[i].lo.x = std::numeric_limits<float>::quiet_NaN();
+  }
+}
+
+void PhysicsSystem::FindContacts() {
+  broad_.Build(bounds_);
+  broad_.Pairs(candidates_);
+  overlaps_.clear();
+  contacts_.clear();
+  for (std::uint64_t pair : candidates_) {
+    std::uint32_t i = PhysicsBroadPhase::First(pair), j = PhysicsBroadPhase::Second(pair);
+    const Placed& a = placed_[i];
+    const Placed& b = placed_[j];
+    if (a.owner && a.owner == b.owner) continue;  // parts of one body
+    if (a.trigger || b.trigger) {
+      if (a.trigger && b.trigger) continue;
+      if (!a.moving && !b.moving) continue;
+      if (TouchedDuringStep(a.shape, a.move, b.shape, b.move)) overlaps_.push_back(PairKey(a.id, b.id));
+      continue;
+    }
+    if (!IsDynamic(a.body) && !IsDynamic(b.body)) continue;
+    if (a.id > b.id) std::swap(i, j);
+    if (auto touch = Penetrate(placed_[i].shape, placed_[j].shape, kContactMargin))
+      contacts_.push_back({PairKey(a.id, b.id), i, j, *touch});
+  }
+  std::sort(overlaps_.begin(), overlaps_.end());
+  std::sort(contacts_.begin(), contacts_.end(),
+            [](const Contact& x, const Contact& y) { return x.key < y.key; });
+}
+
+void PhysicsSystem::ResolveContacts() {
+  collisions_.clear();
+  touching_.clear();
+  std::size_t last = 0;
+  for (const Contact& c : contacts_) {
+    touching_.push_back(c.key);
+    const Placed& a = placed_[c.a];
+    const Placed& b = placed_[c.b];
+    RigidBody* ba = IsDynamic(a.body) ? bodies_[a.body] : nullptr;
+    RigidBody* bb = IsDynamic(b.body) ? bodies_[b.body] : nullptr;
+    const float inv_a = ba ? 1.0f / ba->mass_ : 0.0f;
+    const float inv_b = bb ? 1.0f / bb->mass_ : 0.0f;
+    const Vector3 n = c.touch.normal;
+    const Vector3 va = ba ? ba->velocity_ : Vector3::Zero();
+    const Vector3 vb = bb ? bb->velocity_ : Vector3::Zero();
+    const Vector3 relative = va - vb;
+    // Raised only when the two start touching.
+    while (last < last_touching_.size() && last_touching_[last] < c.key) ++last;
+    if (last == last_touching_.size() || last_touching_[last] != c.key)
+      collisions_.push_back({a.id, b.id, relative, c.touch.point, n});
+    const float inv = inv_a + inv_b;
+    if (inv <= 0) continue;
+    if (c.touch.depth > 0) {
+      const Vector3 push = n * (c.touch.depth / inv);
+      if (ba) push_[a.body] += push * inv_a;
+      if (bb) push_[b.body] -= push * inv_b;
+    }
+    const float approach = Dot(relative, n);
+    if (approach < 0) {
+      const Vector3 impulse = n * (-approach / inv);
+      if (ba) ba->velocity_ += impulse * inv_a;
+      if (bb) bb->velocity_ -= impulse * inv_b;
+    }
+  }
+}
+
+void PhysicsSystem::SettleBodies() {
+  for (std::size_t b = 0; b < bodies_.size(); ++b) {
+    RigidBody& body = *bodies_[b];
+    body.teleported_ = false;
+    Vector3& push = push_[b];
+    if (body.kinematic_) {
+      push = Vector3::Zero();
+      continue;
+    }
+    // A push into the ground is taken back.
+    const float bottom = bottom_[b] + push.y;
+    if (bottom < ground_) {
+      push.y += ground_ - bottom;
+      if (body.velocity_.y < 0) body.velocity_.y = 0;
+    }
+    if (push == Vector3::Zero()) continue;
+    body.Object().Position(body.Object().Position() + push);
+  }
+  for (std::size_t i = 0; i < placed_.size(); ++i) {
+    Placed& p = placed_[i];
+    if (p.body >= 0) p.shape.Shift(push_[p.body]);
+    Member& m = colliders_[i];
+    m.last_centre = p.shape.centre;
+    m.placed = true;
+  }
+}
+
+void PhysicsSystem::DiffAndDeliver() {
+  Missing(last_overlaps_, overlaps_, leaves_);
+  Missing(overlaps_, last_overlaps_, enters_);
+  last_overlaps_.swap(overlaps_);
+  last_touching_.swap(touching_);
+  // Hooks may make colliders join or leave: from here on only ids are trusted.
+  for (std::uint64_t key : leaves_) DeliverVolume(Low(key), High(key), false);
+  for (std::uint64_t key : enters_) DeliverVolume(Low(key), High(key), true);
+  std::vector<CollisionEvent> collisions;
+  collisions.swap(collisions_);
+  for (const CollisionEvent& e : collisions) DeliverCollision(e);
+  collisions.clear();
+  collisions_.swap(collisions);
+}
+
+void PhysicsSystem::DeliverVolume(std::uint32_t a, std::uint32_t b, bool entered) {
+  Collider* ca = Live(a);
+  Collider* cb = Live(b);
+  // Gone or switched off earlier in this batch: the contact ended silently.
+  if (!ca || !cb || !ca->IsRunning() || !cb->IsRunning()) return;
+  // The trigger's side hears first.
+  if (!ca->IsTrigger() && cb->IsTrigger()) std::swap(ca, cb);
+  auto tell = [entered](SceneObject& object, Collider& other) {
+    ForRunning(object, [&](Behaviour& behaviour) {
+      if (entered) {
+        behaviour.OnVolumeEntered(other);
+      } else {
+        behaviour.OnVolumeLeft(other);
+      }
+    });
+  };
+  Collider* sides[2][2] = {{ca, cb}, {cb, ca}};
+  for (auto& side : sides) {
+    Collider& self = *side[0];
+    Collider& other = *side[1];
+    SceneObject& own = self.Object();
+    SceneObject* owner = OwnerObject(self);
+    tell(own, other);
+    if (owner && owner != &own && owner->IsAlive()) tell(*owner, other);
+  }
+}
+
+void PhysicsSystem::DeliverCollision(const CollisionEvent& e) {
+  Collider* ca = Live(e.a);
+  Collider* cb = Live(e.b);
+  if (!ca || !cb || !ca->IsRunning() || !cb->IsRunning()) return;
+  const Collision for_a{ca, cb, e.relative_velocity, e.point, e.normal};
+  const Collision for_b{cb, ca, -e.relative_velocity, e.point, -e.normal};
+  const std::pair<Collider*, const Collision*> sides[2] = {{ca, &for_a}, {cb, &for_b}};
+  for (const auto& [self, collision] : sides) {
+    if (!self->IsAlive()) continue;
+    SceneObject& own = self->Object();
+    RigidBody* body = self->Body();
+    SceneObject* owner = OwnerObject(*self);
+    ForRunning(own, [&](Behaviour& b) { b.OnCollision(*collision); });
+    if (owner && owner != &own && owner->IsAlive())
+      ForRunning(*owner, [&](Behaviour& b) { b.OnCollision(*collision); });
+    if (body && body->IsRunning() && body->CollisionHook()) {
+      // A copy: the hook may replace itself.
+      const std::function<void(const Collision&)> hook = body->CollisionHook();
+      hook(*collision);
+    }
+  }
+}
+
+}  // namespace police
