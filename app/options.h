@@ -5,11 +5,24 @@
 
 namespace police {
 
+enum class Command { Play, Prefs };
+enum class PrefsAction { List, Get, Set, Delete };
+
 struct Options {
+  Command command = Command::Play;
   std::string data_dir;
   std::uint64_t seed = 1;
   bool realtime = false;
   bool quiet = false;
+
+  PrefsAction prefs_action = PrefsAction::List;
+  std::string key;
+  std::string value;
+  std::string type;
 };
+
+// Parses the command line. Returns an exit status when the program should stop at once (help
+// shown: 0; usage error: 2, with a one-line reason on stderr), or -1 to go on.
+int ParseCommandLine(int argc, char** argv, Options& options);
 
 }  // namespace police
