@@ -53,6 +53,7 @@ class AnimationStateMachine : public Behaviour {
   void AddBoolParameter(const std::string& name, bool defaultValue = false);
   void EntryState(const std::string& name);
   bool HasState(std::string_view name) const;
+  const std::vector<AnimationState>& States() const { return states_; }
 
   // Bool parameters. Setting one that was never declared is refused with a log line; reading
   // one reads false.
