@@ -1,0 +1,32 @@
+#pragma once
+// Picks the vehicle chosen in the garage, shows it and publishes it as CurrentPlayer, the
+// player's vehicle for the rest of the gameplay scene. A stored choice that is not one of
+// Vehicles falls back to the first vehicle with a log line, so a stale or corrupt store
+// never reads outside the list.
+#include <vector>
+
+#include "gameplay/vehicle_info.h"
+#include "platform/behaviour.h"
+#include "platform/handle.h"
+#include "platform/scene_object.h"
+
+namespace police {
+
+class VehicleGameplayHandler : public Behaviour {
+ public:
+  static inline Handle<VehicleGameplayHandler> Instance;
+
+  // One per garage vehicle, in garage order.
+  std::vector<VehicleInfo> Vehicles;
+  // The active vehicle, chosen on the first frame.
+  Handle<SceneObject> CurrentPlayer;
+
+  void OnCreation() override;
+  void OnFirstFrame() override;
+
+  // The index of Vehicles that a stored choice selects: the choice itself when it names one,
+  // 0 otherwise.
+  int VehicleIndex(int selected) const;
+};
+
+}  // namespace police
