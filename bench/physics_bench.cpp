@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -31,7 +30,6 @@ constexpr int kStepsPerTurn = 100;
 struct City {
   explicit City(int cars) : physics(tw.world) {
     tw.world.AddSystem(physics);
-    if (const char* cell = std::getenv("CELL")) physics.CellSize(std::atof(cell));
     std::mt19937 rng(42);
     const float side = std::sqrt(static_cast<float>(cars) * kAreaPerCar);
     std::uniform_real_distribution<float> where(0, side), size(3, 8), speed(-20, 20);
@@ -67,6 +65,8 @@ struct City {
 
 void BM_PhysicsStep(benchmark::State& state) {
   City city(static_cast<int>(state.range(0)));
+  // The first step sorts out every collider's owner and fills the fixed grid: not steady state.
+  for (int i = 0; i < 3; ++i) city.physics.PhysicsStep(kStep);
   for (auto _ : state) {
     city.physics.PhysicsStep(kStep);
     city.TurnNowAndThen();
@@ -93,7 +93,7 @@ void BM_IntegrateOnly(benchmark::State& state) {
     city.TurnNowAndThen();
   }
 }
-BENCHMARK(BM_IntegrateOnly)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IntegrateOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Bounds of every collider where it is, then every pair tested.
 void BM_AllPairsOverlap(benchmark::State& state) {

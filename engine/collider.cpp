@@ -21,6 +21,7 @@ void Collider::Box(Vector3 size, Vector3 centre) {
   shape_ = ColliderShape::Box;
   size_ = size;
   centre_ = centre;
+  Reshaped();
 }
 
 void Collider::Sphere(float radius, Vector3 centre) {
@@ -31,9 +32,18 @@ void Collider::Sphere(float radius, Vector3 centre) {
   shape_ = ColliderShape::Sphere;
   radius_ = radius;
   centre_ = centre;
+  Reshaped();
 }
 
-void Collider::Trigger(bool trigger) { trigger_ = trigger; }
+void Collider::Trigger(bool trigger) {
+  trigger_ = trigger;
+  Reshaped();
+}
+
+void Collider::Reshaped() {
+  if (slot_ < 0) return;
+  if (Physics* physics = GetWorld().FindSystem<Physics>()) physics->Reshaped(*this);
+}
 
 const std::string& Collider::Tag() const { return Object().Tag(); }
 

@@ -36,6 +36,9 @@ class PhysicsBroadPhase {
   // The items overlapping a box, ascending.
   void Query(Bounds box, std::vector<std::uint32_t>& out) const;
 
+  // The items in the cell order of the last build (all of them, the ones in no cell last).
+  const std::vector<std::uint32_t>& Order() const { return order_; }
+
   static std::uint32_t First(std::uint64_t pair) { return static_cast<std::uint32_t>(pair >> 32); }
   static std::uint32_t Second(std::uint64_t pair) { return static_cast<std::uint32_t>(pair); }
 

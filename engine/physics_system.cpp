@@ -45,6 +45,29 @@ WorldShape ShapeOf(const Collider& c) {
   return WorldShape::Box(p, q, Scaled(c.Size(), s) * 0.5f);
 }
 
+// What a fixed collider's shape was computed from: when none of it changed, neither did the shape.
+// A fixed root collider's shape changes only with its object's placement, or through Reshaped.
+bool SamePlacement(const SceneObject& o, const PhysicsSystem::Placement& was) {
+  return was.valid && o.LocalPosition() == was.position && o.LocalScale() == was.scale &&
+         o.LocalRotation().x == was.rotation.x && o.LocalRotation().y == was.rotation.y &&
+         o.LocalRotation().z == was.rotation.z && o.LocalRotation().w == was.rotation.w;
+}
+
+bool SameShape(const WorldShape& a, const WorldShape& b) {
+  return a.centre == b.centre && a.half == b.half && a.radius == b.radius &&
+         a.sphere == b.sphere && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
+         a.axis[2] == b.axis[2];
+}
+
+// Where a collider was over the step, with the contact margin; left out when not finite.
+PhysicsBroadPhase::Bounds SweptBounds(const PhysicsSystem::Placed& p) {
+  const Vector3 margin{kContactMargin, kContactMargin, kContactMargin};
+  PhysicsBroadPhase::Bounds b{Min(p.shape.lo, p.shape.lo - p.move) - margin,
+                              Max(p.shape.hi, p.shape.hi - p.move) + margin};
+  if (!p.shape.IsFinite()) b.lo.x = std::numeric_limits<float>::quiet_NaN();
+  return b;
+}
+
 // Running behaviours of one object, in component order, until the object is gone.
 template <class F>
 void ForRunning(SceneObject& object, F&& f) {
@@ -98,20 +121,39 @@ void PhysicsSystem::Gravity(Vector3 gravity) {
 
 // ---- Queries, on the shapes of the last step ----
 
+void PhysicsSystem::CellSize(float size) {
+  moving_grid_.CellSize(size);
+  fixed_grid_.CellSize(size);
+  fixed_changed_ = true;
+}
+
+// Indices in placed_, ascending.
+void PhysicsSystem::Query(PhysicsBroadPhase::Bounds box, std::vector<std::uint32_t>& out) const {
+  std::vector<std::uint32_t> found;
+  out.clear();
+  moving_grid_.Query(box, found);
+  for (std::uint32_t k : found) out.push_back(moving_index_[k]);
+  fixed_grid_.Query(box, found);
+  for (std::uint32_t k : found) out.push_back(fixed_index_[k]);
+  std::sort(out.begin(), out.end());
+}
+
 std::optional<RayHit> PhysicsSystem::CastDown(Vector3 from, float maxDistance) const {
   if (!from.IsFinite() || !std::isfinite(maxDistance) || maxDistance < 0) return std::nullopt;
   std::optional<RayHit> best;
   if (from.y >= ground_ && from.y - ground_ <= maxDistance)
     best = RayHit{{from.x, ground_, from.z}, Vector3::Up(), from.y - ground_, nullptr};
   std::vector<std::uint32_t> found;
-  broad_.Query({{from.x, from.y - maxDistance, from.z}, from}, found);
+  Query({{from.x, from.y - maxDistance, from.z}, from}, found);
   for (std::uint32_t i : found) {
     const Placed& p = placed_[i];
-    if (p.trigger || Live(p.id) != placed_colliders_[i]) continue;
+    if (i >= colliders_.size() || p.trigger) continue;
+    Collider* c = colliders_[i].collider;
+    if (Live(p.id) != c) continue;
     Vector3 normal;
     const auto t = CastDownOnto(p.shape, from, maxDistance, normal);
     if (!t || (best && best->distance <= *t)) continue;
-    best = RayHit{from - Vector3{0.0f, *t, 0.0f}, normal, *t, placed_colliders_[i]};
+    best = RayHit{from - Vector3{0.0f, *t, 0.0f}, normal, *t, c};
   }
   return best;
 }
@@ -121,12 +163,14 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 centre, float radius
   if (!centre.IsFinite() || !std::isfinite(radius) || radius < 0) return out;
   const Vector3 r{radius, radius, radius};
   std::vector<std::uint32_t> found;
-  broad_.Query({centre - r, centre + r}, found);
+  Query({centre - r, centre + r}, found);
   std::vector<std::pair<std::uint32_t, Collider*>> hits;
   for (std::uint32_t i : found) {
     const Placed& p = placed_[i];
-    if (Live(p.id) != placed_colliders_[i]) continue;
-    if (OverlapsSphere(p.shape, centre, radius)) hits.emplace_back(p.id, placed_colliders_[i]);
+    if (i >= colliders_.size()) continue;
+    Collider* c = colliders_[i].collider;
+    if (Live(p.id) != c) continue;
+    if (OverlapsSphere(p.shape, centre, radius)) hits.emplace_back(p.id, c);
   }
   std::sort(hits.begin(), hits.end());
   for (const auto& hit : hits) out.push_back(hit.second);
@@ -139,7 +183,10 @@ void PhysicsSystem::Join(Collider& collider) {
   if (collider.slot_ >= 0) return;
   collider.slot_ = static_cast<std::int32_t>(colliders_.size());
   collider.id_ = ++next_id_;
-  colliders_.push_back(Member{&collider, Vector3::Zero()});
+  Member member;
+  member.collider = &collider;
+  colliders_.push_back(member);
+  placed_.emplace_back();
   live_[collider.id_] = &collider;
   dirty_ = true;
 }
@@ -151,8 +198,14 @@ void PhysicsSystem::Leave(Collider& collider) {
   colliders_[slot] = colliders_.back();
   colliders_[slot].collider->slot_ = slot;
   colliders_.pop_back();
+  placed_[slot] = placed_.back();
+  placed_.pop_back();
   collider.slot_ = -1;
   dirty_ = true;
+}
+
+void PhysicsSystem::Reshaped(Collider& collider) {
+  if (collider.slot_ >= 0) colliders_[collider.slot_].placement.valid = false;
 }
 
 void PhysicsSystem::Join(RigidBody& body) {
@@ -206,6 +259,7 @@ void PhysicsSystem::PhysicsStep(double step) {
 
 void PhysicsSystem::ResolveOwners() {
   dirty_ = false;
+  fixed_changed_ = true;
   for (Member& m : colliders_) {
     m.body = -1;
     m.owner = nullptr;
@@ -252,22 +306,36 @@ void PhysicsSystem::Integrate(float h) {
 }
 
 void PhysicsSystem::PlaceColliders() {
-  const std::size_t n = colliders_.size();
-  placed_.resize(n);
-  placed_colliders_.resize(n);
-  bounds_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Member& m = colliders_[i];
+  const bool all = fixed_changed_;  // owners were just resolved
+  moving_index_.clear();
+  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
+    Member& m = colliders_[i];
     Placed& p = placed_[i];
-    p.id = m.collider->id_;
+    const Collider& c = *m.collider;
+    const bool moving = m.body >= 0 || m.mover;
+    if (!moving) {
+      // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
+      const SceneObject& o = c.Object();
+      const bool root = o.Parent() == nullptr;
+      if (!all && root && SamePlacement(o, m.placement)) continue;
+      const WorldShape shape = ShapeOf(c);
+      const bool was_current = m.placement.valid;
+      // For a nested collider only `valid` counts: its shape is compared instead.
+      m.placement = {true, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
+      if (!all && !root && was_current && SameShape(shape, p.shape)) continue;
+      fixed_changed_ = true;
+      p = {c.id_, -1, m.owner, false, c.IsTrigger(), shape, Vector3::Zero()};
+      continue;
+    }
+    moving_index_.push_back(i);
+    p.id = c.id_;
     p.body = m.body;
     p.owner = m.owner;
-    p.moving = m.body >= 0 || m.mover;
-    p.trigger = m.collider->IsTrigger();
-    p.shape = ShapeOf(*m.collider);
+    p.moving = true;
+    p.trigger = c.IsTrigger();
+    p.shape = ShapeOf(c);
     const bool teleported = m.body >= 0 && bodies_[m.body]->teleported_;
     p.move = m.placed && !teleported ? p.shape.centre - m.last_centre : Vector3::Zero();
-    placed_colliders_[i] = m.collider;
   }
 }
 
@@ -275,8 +343,10 @@ void PhysicsSystem::RestOnGround() {
   bottom_.assign(bodies_.size(), std::numeric_limits<float>::infinity());
   lift_.assign(bodies_.size(), 0.0f);
   push_.assign(bodies_.size(), Vector3::Zero());
-  for (const Placed& p : placed_)
+  for (std::uint32_t i : moving_index_) {
+    const Placed& p = placed_[i];
     if (p.body >= 0 && !p.trigger) bottom_[p.body] = std::min(bottom_[p.body], p.shape.lo.y);
+  }
   for (std::size_t b = 0; b < bodies_.size(); ++b) {
     RigidBody& body = *bodies_[b];
     if (body.kinematic_) continue;
@@ -287,36 +357,76 @@ void PhysicsSystem::RestOnGround() {
     body.Object().Position(body.Object().Position() + Vector3{0.0f, lift_[b], 0.0f});
     if (body.velocity_.y < 0) body.velocity_.y = 0;
   }
-  for (std::size_t i = 0; i < placed_.size(); ++i) {
+  moving_bounds_.clear();
+  for (std::uint32_t i : moving_index_) {
     Placed& p = placed_[i];
     if (p.body >= 0 && lift_[p.body] != 0) p.shape.Shift({0.0f, lift_[p.body], 0.0f});
-    const Vector3 margin{kContactMargin, kContactMargin, kContactMargin};
-    bounds_[i] = {Min(p.shape.lo, p.shape.lo - p.move) - margin,
-                  Max(p.shape.hi, p.shape.hi - p.move) + margin};
-    if (!p.shape.IsFinite()) bounds_[i].lo.x = std::numeric_limits<float>::quiet_NaN();
+    moving_bounds_.push_back(SweptBounds(p));
+  }
+  if (!fixed_changed_) return;
+  fixed_bounds_.clear();
+  fixed_index_.clear();
+  for (std::uint32_t i = 0; i < placed_.size(); ++i) {
+    if (placed_[i].moving) continue;
+    fixed_bounds_.push_back(SweptBounds(placed_[i]));
+    fixed_index_.push_back(i);
   }
 }
 
+void PhysicsSystem::RebuildFixedGrid() {
+  // Numbered in cell order, so that queries made in cell order read the copies in sequence.
+  fixed_grid_.Build(fixed_bounds_);
+  const std::vector<std::uint32_t>& order = fixed_grid_.Order();
+  std::vector<PhysicsBroadPhase::Bounds> bounds(order.size());
+  std::vector<std::uint32_t> index(order.size());
+  fixed_placed_.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    bounds[k] = fixed_bounds_[order[k]];
+    index[k] = fixed_index_[order[k]];
+    fixed_placed_[k] = placed_[index[k]];
+  }
+  fixed_bounds_.swap(bounds);
+  fixed_index_.swap(index);
+  fixed_grid_.Build(fixed_bounds_);
+}
+
+void PhysicsSystem::ConsiderPair(const Placed& a, std::uint32_t ai, const Placed& b,
+                                 std::uint32_t bi) {
+  if (a.owner && a.owner == b.owner) return;  // parts of one body
+  if (a.trigger || b.trigger) {
+    if (a.trigger && b.trigger) return;
+    if (!a.moving && !b.moving) return;
+    if (TouchedDuringStep(a.shape, a.move, b.shape, b.move))
+      overlaps_.push_back(PairKey(a.id, b.id));
+    return;
+  }
+  if (!IsDynamic(a.body) && !IsDynamic(b.body)) return;
+  // Contacts keep the lower id first, normal towards it.
+  const bool flip = a.id > b.id;
+  const Placed& first = flip ? b : a;
+  const Placed& second = flip ? a : b;
+  if (auto touch = Penetrate(first.shape, second.shape, kContactMargin))
+    contacts_.push_back({PairKey(a.id, b.id), flip ? bi : ai, flip ? ai : bi, *touch});
+}
+
 void PhysicsSystem::FindContacts() {
-  broad_.Build(bounds_);
-  broad_.Pairs(candidates_);
   overlaps_.clear();
   contacts_.clear();
+  moving_grid_.Build(moving_bounds_);
+  if (fixed_changed_) RebuildFixedGrid();
+  fixed_changed_ = false;
+  moving_grid_.Pairs(candidates_);
   for (std::uint64_t pair : candidates_) {
-    std::uint32_t i = PhysicsBroadPhase::First(pair), j = PhysicsBroadPhase::Second(pair);
+    const std::uint32_t i = moving_index_[PhysicsBroadPhase::First(pair)];
+    const std::uint32_t j = moving_index_[PhysicsBroadPhase::Second(pair)];
+    ConsiderPair(placed_[i], i, placed_[j], j);
+  }
+  // In cell order, so neighbouring queries read neighbouring cells.
+  for (std::uint32_t k : moving_grid_.Order()) {
+    const std::uint32_t i = moving_index_[k];
     const Placed& a = placed_[i];
-    const Placed& b = placed_[j];
-    if (a.owner && a.owner == b.owner) continue;  // parts of one body
-    if (a.trigger || b.trigger) {
-      if (a.trigger && b.trigger) continue;
-      if (!a.moving && !b.moving) continue;
-      if (TouchedDuringStep(a.shape, a.move, b.shape, b.move)) overlaps_.push_back(PairKey(a.id, b.id));
-      continue;
-    }
-    if (!IsDynamic(a.body) && !IsDynamic(b.body)) continue;
-    if (a.id > b.id) std::swap(i, j);
-    if (auto touch = Penetrate(placed_[i].shape, placed_[j].shape, kContactMargin))
-      contacts_.push_back({PairKey(a.id, b.id), i, j, *touch});
+    fixed_grid_.Query(moving_bounds_[k], found_);
+    for (std::uint32_t f : found_) ConsiderPair(a, i, fixed_placed_[f], fixed_index_[f]);
   }
   std::sort(overlaps_.begin(), overlaps_.end());
   std::sort(contacts_.begin(), contacts_.end(),
@@ -377,7 +487,7 @@ void PhysicsSystem::SettleBodies() {
     if (push == Vector3::Zero()) continue;
     body.Object().Position(body.Object().Position() + push);
   }
-  for (std::size_t i = 0; i < placed_.size(); ++i) {
+  for (std::uint32_t i : moving_index_) {
     Placed& p = placed_[i];
     if (p.body >= 0) p.shape.Shift(push_[p.body]);
     Member& m = colliders_[i];

@@ -9,8 +9,9 @@
 //  - Collision events are raised when two solid colliders start touching, after the triggers.
 // Ids are handed out afresh each time a collider joins, so an object that was switched off and
 // on again meets its volumes anew, and pairs of a collider that left end without an event.
-// Candidate pairs come from a spatial hash rebuilt every step (PhysicsBroadPhase), never from
-// testing all pairs.
+// Candidate pairs come from grids (PhysicsBroadPhase), never from testing all pairs: one of the
+// moving colliders (those of a body or mover), rebuilt every step, and one of the fixed ones,
+// rebuilt only when one of them moves or changes, since two fixed colliders never interact.
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -38,15 +39,34 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   std::optional<RayHit> CastDown(Vector3 from, float maxDistance) const override;
   std::vector<Collider*> OverlapSphere(Vector3 centre, float radius) const override;
 
-  // Side of the broad phase's square cells, metres: about the size of a car works well.
-  void CellSize(float size) { broad_.CellSize(size); }
-  float CellSize() const { return broad_.CellSize(); }
+  // Side of the grid cells, metres (8 unless set): a little more than a car works well.
+  void CellSize(float size);
+  float CellSize() const { return moving_grid_.CellSize(); }
 
   void PhysicsStep(double step) override;
+
+  // Where a collider is this step; kept in step with colliders_, index for index.
+  struct Placed {
+    std::uint32_t id = 0;
+    std::int32_t body = -1;
+    const SceneObject* owner = nullptr;
+    bool moving = false;
+    bool trigger = false;
+    WorldShape shape;
+    Vector3 move;
+  };
+  // What a fixed collider's shape was last computed from.
+  struct Placement {
+    bool valid = false;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
 
  protected:
   void Join(Collider& collider) override;
   void Leave(Collider& collider) override;
+  void Reshaped(Collider& collider) override;
   void Join(RigidBody& body) override;
   void Leave(RigidBody& body) override;
   void Join(KinematicMover& mover) override;
@@ -54,21 +74,14 @@ class PhysicsSystem final : public EngineSystem, public Physics {
 
  private:
   struct Member {
-    Collider* collider;
+    Collider* collider = nullptr;
     Vector3 last_centre;
     bool placed = false;     // last_centre is from an earlier step
     std::int32_t body = -1;  // index in bodies_, valid while !dirty_
     SceneObject* owner = nullptr;  // the body's or mover's object
     bool mover = false;
-  };
-  struct Placed {
-    std::uint32_t id;
-    std::int32_t body;
-    const SceneObject* owner;
-    bool moving;
-    bool trigger;
-    WorldShape shape;
-    Vector3 move;
+    // A root collider of no body or mover keeps its shape until its placement changes.
+    Placement placement;
   };
   struct Contact {
     std::uint64_t key;
@@ -83,8 +96,11 @@ class PhysicsSystem final : public EngineSystem, public Physics {
 
   void ResolveOwners();
   void Integrate(float h);
+  void Query(PhysicsBroadPhase::Bounds box, std::vector<std::uint32_t>& out) const;
   void PlaceColliders();
   void RestOnGround();
+  void RebuildFixedGrid();
+  void ConsiderPair(const Placed& a, std::uint32_t ai, const Placed& b, std::uint32_t bi);
   void FindContacts();
   void ResolveContacts();
   void SettleBodies();
@@ -104,11 +120,16 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   bool dirty_ = true;
 
   // Per step, reused.
-  PhysicsBroadPhase broad_;
+  // Colliders that belong to no body or mover are kept in a grid of their own, rebuilt only
+  // when one of them changes: no pair of two of them is ever needed.
+  PhysicsBroadPhase moving_grid_, fixed_grid_;
+  std::vector<PhysicsBroadPhase::Bounds> moving_bounds_, fixed_bounds_;
+  std::vector<std::uint32_t> moving_index_, fixed_index_;  // grid item -> placed_ index
+  std::vector<Placed> fixed_placed_;  // copies, in the fixed grid's numbering
+  bool fixed_changed_ = true;
   std::vector<Placed> placed_;
-  std::vector<Collider*> placed_colliders_;
-  std::vector<PhysicsBroadPhase::Bounds> bounds_;
-  std::vector<std::uint64_t> candidates_;
+  std::vector<std::uint64_t> candidates_;  // pairs of placed_ indices
+  std::vector<std::uint32_t> found_;
   std::vector<float> bottom_;
   std::vector<float> lift_;     // ground lift per body this step, applied at once
   std::vector<Vector3> push_;   // contact push per body, applied after all contacts

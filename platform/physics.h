@@ -66,6 +66,7 @@ class Collider : public Behaviour {
 
  private:
   friend class PhysicsSystem;
+  void Reshaped();
 
   ColliderShape shape_ = ColliderShape::Box;
   Vector3 size_ = Vector3::One();
@@ -180,6 +181,8 @@ class Physics {
   // Membership: components join while they run.
   virtual void Join(Collider& collider) = 0;
   virtual void Leave(Collider& collider) = 0;
+  // A running collider's shape or trigger flag changed.
+  virtual void Reshaped(Collider& collider) = 0;
   virtual void Join(RigidBody& body) = 0;
   virtual void Leave(RigidBody& body) = 0;
   virtual void Join(KinematicMover& mover) = 0;

@@ -234,6 +234,48 @@ TEST_F(PhysicsTest, OffAndOnBetweenStepsIsAFreshEnter) {
   EXPECT_EQ(journal.lines, (std::vector<std::string>{"Zone entered Stone", "Stone entered Zone"}));
 }
 
+TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
+  enum class Change { MoveVolume, GrowVolume, MoveVolumesParent, MakeTrigger };
+  for (Change change : {Change::MoveVolume, Change::GrowVolume, Change::MoveVolumesParent,
+                        Change::MakeTrigger}) {
+    SceneObject& holder = tw.Object("Holder");
+    SceneObject& zone = Volume("Zone", {20, 0, 0}, {2, 4, 2});
+    if (change == Change::MoveVolumesParent) zone.SetParent(&holder);
+    if (change == Change::MakeTrigger) zone.Component<Collider>()->Trigger(false);
+    RigidBody& stone = Body("Stone", {0, 0, 0});
+    Steps(3);
+    ASSERT_TRUE(journal.lines.empty());
+
+    switch (change) {
+      case Change::MoveVolume:
+        zone.Position({0, 0, 0});
+        break;
+      case Change::GrowVolume:
+        zone.Component<Collider>()->Box({60, 4, 60});
+        break;
+      case Change::MoveVolumesParent:
+        holder.Position({-20, 0, 0});
+        break;
+      case Change::MakeTrigger:
+        zone.Position({0, 0, 0});
+        Steps(2);  // a solid wall without a body: the stone is pushed, nothing is heard
+        journal.lines.clear();
+        stone.Object().Position({0, 0, 0});
+        zone.Component<Collider>()->Trigger(true);
+        break;
+    }
+    Steps(1);
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"Zone entered Stone", "Stone entered Zone"}))
+        << static_cast<int>(change);
+    holder.Destroy();
+    zone.Destroy();
+    stone.Object().Destroy();
+    journal.lines.clear();
+    Steps(1);
+  }
+}
+
 // ---- Order within one step ----
 
 TEST_F(PhysicsTest, AllLeavesComeBeforeAllEnters) {
