@@ -1,0 +1,26 @@
+#pragma once
+// The gameplay scene "04_GameplaySceneCar", laid out as its author set it up: the city, the
+// seven garage vehicles with their walking and driving set-ups, the officer, the HUD, every
+// panel with its controls bound, the mission zones and the mission catalogue.
+#include <string>
+
+namespace police {
+
+class World;
+
+struct GameplaySceneSettings {
+  // Web host of the store pages the rate button opens.
+  std::string store_host = "https://store.example";
+};
+
+void BuildGameplayScene(World& world, const GameplaySceneSettings& settings = {});
+
+// Names of objects that the program and tests look up in the built scene.
+namespace gameplay_scene {
+inline constexpr const char* kMissionRoot = "Mission_";  // + index: a mission's objects
+inline constexpr const char* kZone = "MissionZone_";     // + index
+inline constexpr const char* kOfficer = "PoliceMan";
+inline constexpr const char* kVehicle = "PoliceVehicle_";  // + garage index
+}  // namespace gameplay_scene
+
+}  // namespace police

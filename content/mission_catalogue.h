@@ -1,0 +1,36 @@
+#pragma once
+// The gameplay scene's missions: texts, rewards and time limits, apart from the scene code.
+// The scene builds each mission's objects from its objective kind.
+#include <span>
+#include <string_view>
+
+namespace police {
+
+enum class ObjectiveKind {
+  Checkpoints,
+  Follow,
+  Pursuit,
+  Collectables,
+  SpeedTrap,
+  BankRobbers,
+  Animals,
+  Boxes,
+  Stones
+};
+
+// The word a report uses for the kind ("checkpoints", "speed_trap", ...).
+std::string_view ObjectiveName(ObjectiveKind kind);
+
+struct MissionEntry {
+  ObjectiveKind objective;
+  std::string_view title;
+  std::string_view short_description;
+  std::string_view description;
+  int win_amount;
+  bool time_limited;
+  float time_seconds;
+};
+
+std::span<const MissionEntry> MissionCatalogue();
+
+}  // namespace police

@@ -1,0 +1,18 @@
+#include "content/vehicle_catalogue.h"
+
+namespace police {
+
+std::span<const VehicleEntry> VehicleCatalogue() {
+  static constexpr VehicleEntry kVehicles[] = {
+      {"PatrolSedan", 140.0f, false, {1.9f, 1.5f, 4.6f}},
+      {"Interceptor", 180.0f, false, {2.0f, 1.3f, 4.8f}},
+      {"PoliceSuv", 130.0f, false, {2.1f, 1.9f, 4.9f}},
+      {"PoliceMotorbike", 150.0f, true, {0.8f, 1.4f, 2.2f}},
+      {"PoliceVan", 90.0f, false, {2.2f, 2.4f, 5.6f}},
+      {"HighwayPursuit", 200.0f, false, {2.0f, 1.2f, 4.7f}},
+      {"RiotTruck", 110.0f, false, {2.5f, 3.0f, 7.0f}},
+  };
+  return kVehicles;
+}
+
+}  // namespace police
