@@ -6,6 +6,7 @@
 #include <queue>
 #include <vector>
 
+#include "bench/bench_services.h"
 #include "bench/ratio_report.h"
 #include "engine/local_clocks.h"
 #include "engine/memory_preference_store.h"
@@ -15,11 +16,7 @@
 namespace police {
 namespace {
 
-struct Services_ {
-  RecordingLog log;
-  MemoryPreferenceStore prefs;
-  ManualClock clock;
-  Random random{1};
+using bench::BenchServices;
   Application app{"/tmp"};
   Services services() { return {log, prefs, clock, random, app}; }
 };
@@ -51,7 +48,7 @@ void AddMixed(World& world, int n, std::vector<Behaviour*>& order) {
 }
 
 void BM_FrameDispatch(benchmark::State& state) {
-  Services_ s;
+  BenchServices s;
   World world(s.services());
   std::vector<Behaviour*> order;
   AddMixed(world, static_cast<int>(state.range(0)), order);
@@ -63,7 +60,7 @@ void BM_FrameDispatch(benchmark::State& state) {
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Arg(100000);
 
 void BM_VirtualLoop(benchmark::State& state) {
-  Services_ s;
+  BenchServices s;
   World world(s.services());
   std::vector<Behaviour*> order;
   AddMixed(world, static_cast<int>(state.range(0)), order);
@@ -75,7 +72,7 @@ BENCHMARK(BM_VirtualLoop)->Arg(10000)->Arg(100000);
 
 // The frame's fixed cost: an empty world.
 void BM_EmptyFrame(benchmark::State& state) {
-  Services_ s;
+  BenchServices s;
   World world(s.services());
   world.StepFrame(0);
   for (auto _ : state) world.StepFrame(1.0 / 60.0);
@@ -98,7 +95,7 @@ class Looper : public Behaviour {
 };
 
 void BM_TaskResume(benchmark::State& state) {
-  Services_ s;
+  BenchServices s;
   World world(s.services());
   for (int i = 0; i < kTasks; ++i) {
     auto& l = world.CreateObject("t").Add<Looper>();

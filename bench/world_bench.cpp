@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_services.h"
 #include "bench/ratio_report.h"
 #include "engine/local_clocks.h"
 #include "engine/memory_preference_store.h"
@@ -37,11 +38,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWindow = 64;  // frames per timed window; an iteration's time is a window's
 
-struct Services_ {
-  RecordingLog log;
-  MemoryPreferenceStore prefs;
-  ManualClock clock;
-  Random random{1};
+using bench::BenchServices;
   Application app{"/tmp"};
   Services services() { return {log, prefs, clock, random, app}; }
 };
@@ -89,7 +86,7 @@ struct City {
     sinceMerge += kWindow;
   }
 
-  Services_ services;
+  BenchServices services;
   World world;
   ItemActivator* activator = nullptr;
   int period = 0;      // frames from one merge to the next
@@ -159,7 +156,7 @@ struct Street {
     world.StepFrame(0);
   }
 
-  Services_ services;
+  BenchServices services;
   World world;
   EnableLightsGP* beacon = nullptr;
 };

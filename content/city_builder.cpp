@@ -16,20 +16,6 @@
 namespace police {
 namespace {
 
-// splitmix64: small, fast and the same on every platform.
-std::uint64_t NextBits(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
-// Uniform in [lo, hi).
-float Uniform(std::uint64_t& state, float lo, float hi) {
-  const float unit = static_cast<float>(NextBits(state) >> 40) * (1.0f / 16777216.0f);
-  return lo + (hi - lo) * unit;
-}
-
 enum class PropKind { Building, Tree, Bench, LampPost };
 
 // A prop before it becomes an object. `size` is the box of a building; for the others only x
@@ -87,21 +73,21 @@ void AddLampPosts(const CityLayout& layout, const Area& block, std::vector<PropS
 }
 
 // Buildings on the outer ring of lots, taller towards the middle of the city.
-void AddBuildings(const CityLayout& layout, const Area& block, float centrality, std::uint64_t& rng,
+void AddBuildings(const CityLayout& layout, const Area& block, float centrality, Random& rng,
                   std::vector<PropSpec>& out) {
   const int n = std::max(1, layout.lotsPerSide);
   const float lot = (block.x1 - block.x0) / static_cast<float>(n);
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       if (n > 2 && i > 0 && i < n - 1 && j > 0 && j < n - 1) continue;  // the courtyard
-      if (Uniform(rng, 0, 1) < 0.1f) continue;                          // an empty lot
-      const float w = lot * Uniform(rng, 0.55f, 0.9f);
-      const float d = lot * Uniform(rng, 0.55f, 0.9f);
-      const float h = Uniform(rng, 6, 16) + 40.0f * centrality * Uniform(rng, 0, 1);
+      if (rng.Range(0.0f, 1.0f) < 0.1f) continue;                          // an empty lot
+      const float w = lot * rng.Range(0.55f, 0.9f);
+      const float d = lot * rng.Range(0.55f, 0.9f);
+      const float h = rng.Range(6.0f, 16.0f) + 40.0f * centrality * rng.Range(0.0f, 1.0f);
       const float cx =
-          block.x0 + (static_cast<float>(i) + 0.5f) * lot + Uniform(rng, -0.5f, 0.5f) * (lot - w);
+          block.x0 + (static_cast<float>(i) + 0.5f) * lot + rng.Range(-0.5f, 0.5f) * (lot - w);
       const float cz =
-          block.z0 + (static_cast<float>(j) + 0.5f) * lot + Uniform(rng, -0.5f, 0.5f) * (lot - d);
+          block.z0 + (static_cast<float>(j) + 0.5f) * lot + rng.Range(-0.5f, 0.5f) * (lot - d);
       const Vector3 p{cx, 0, cz};
       if (InClearArea(layout, p, 0.5f * std::sqrt(w * w + d * d))) continue;
       out.push_back({PropKind::Building, p, {w, h, d}, 0, 1});
@@ -111,23 +97,23 @@ void AddBuildings(const CityLayout& layout, const Area& block, float centrality,
 // Trees and benches on free ground of a block, apart from each other; a spot that keeps failing
 // is given up.
 void AddGreenery(const CityLayout& layout, const Area& block, int count, std::vector<Area>& taken,
-                 std::uint64_t& rng, std::vector<PropSpec>& out) {
+                 Random& rng, std::vector<PropSpec>& out) {
   for (int k = 0; k < count; ++k) {
-    const bool bench = Uniform(rng, 0, 1) < 0.2f;
+    const bool bench = rng.Range(0.0f, 1.0f) < 0.2f;
     const float half = bench ? 1.2f : 1.5f;
     for (int attempt = 0; attempt < 30; ++attempt) {
-      const Vector3 p{Uniform(rng, block.x0 + half, block.x1 - half), 0,
-                      Uniform(rng, block.z0 + half, block.z1 - half)};
+      const Vector3 p{rng.Range(block.x0 + half, block.x1 - half), 0,
+                      rng.Range(block.z0 + half, block.z1 - half)};
       const Area spot = Footprint(p, half, half);
       const bool blocked = std::any_of(taken.begin(), taken.end(),
                                        [&spot](const Area& a) { return Overlaps(a, spot); });
       if (blocked || InClearArea(layout, p, half)) continue;
       taken.push_back(spot);
       if (bench)
-        out.push_back({PropKind::Bench, p, {2, 1, 0.6f}, Uniform(rng, 0, 360), 1});
+        out.push_back({PropKind::Bench, p, {2, 1, 0.6f}, rng.Range(0.0f, 360.0f), 1});
       else
         out.push_back(
-            {PropKind::Tree, p, {1, 6, 1}, Uniform(rng, 0, 360), Uniform(rng, 0.8f, 1.3f)});
+            {PropKind::Tree, p, {1, 6, 1}, rng.Range(0.0f, 360.0f), rng.Range(0.8f, 1.3f)});
       break;
     }
   }
@@ -163,7 +149,7 @@ void BuildRoads(World& world, SceneObject& parent, const RoadNetwork& network) {
 }
 
 void BuildStreetLights(World& world, SceneObject& parent, const CityLayout& layout,
-                       const RoadNetwork& network, std::uint64_t& rng, CityObjects& city) {
+                       const RoadNetwork& network, Random& rng, CityObjects& city) {
   // Never the noise waveform: it draws from the world's generator, and the game's random
   // sequence must not depend on the city.
   constexpr FlickeringLight::Waveform kWaves[] = {
@@ -183,11 +169,11 @@ void BuildStreetLights(World& world, SceneObject& parent, const CityLayout& layo
     light.Colour({1.0f, 0.86f, 0.62f, 1.0f});
     light.Intensity(1.5f);
     FlickeringLight& flicker = object.Add<FlickeringLight>();
-    flicker.waveform = kWaves[NextBits(rng) % std::size(kWaves)];
+    flicker.waveform = kWaves[rng.Next() % std::size(kWaves)];
     flicker.baseStart = 0.85f;
     flicker.amplitude = 0.15f;
-    flicker.frequency = Uniform(rng, 0.3f, 1.5f);
-    flicker.phase = Uniform(rng, 0, 2);
+    flicker.frequency = rng.Range(0.3f, 1.5f);
+    flicker.phase = rng.Range(0.0f, 2.0f);
     city.streetLights.emplace_back(light);
   }
 }
@@ -249,7 +235,8 @@ Quaternion RoadHeading(const RoadNetwork& network, int junctionA, int junctionB)
 CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject> player,
                       const CityLayout& layout) {
   CityObjects city;
-  std::uint64_t rng = layout.seed;
+  // Its own generator: building the city leaves the game's random sequence alone.
+  Random rng(layout.seed);
 
   SceneObject& networkObject = world.CreateObject("RoadNetwork", &envirnment);
   RoadNetwork& network = networkObject.Add<RoadNetwork>();
@@ -285,7 +272,7 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
       const Vector3 lo = JunctionPosition(layout, column, row);
       const Vector3 hi = JunctionPosition(layout, column + 1, row + 1);
       Block block{{lo.x + margin, lo.z + margin, hi.x - margin, hi.z - margin},
-                  Uniform(rng, 0, 1) < layout.parkShare,
+                  rng.Range(0.0f, 1.0f) < layout.parkShare,
                   specs.size(),
                   0};
       if (block.area.x1 <= block.area.x0 || block.area.z1 <= block.area.z0) continue;
