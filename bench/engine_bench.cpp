@@ -8,18 +8,12 @@
 
 #include "bench/bench_services.h"
 #include "bench/ratio_report.h"
-#include "engine/local_clocks.h"
-#include "engine/memory_preference_store.h"
-#include "engine/recording_log.h"
 #include "platform/world.h"
 
 namespace police {
 namespace {
 
 using bench::BenchServices;
-  Application app{"/tmp"};
-  Services services() { return {log, prefs, clock, random, app}; }
-};
 
 // Eight behaviour types that override only the every-frame hook.
 template <int K>

@@ -22,9 +22,6 @@
 
 #include "bench/bench_services.h"
 #include "bench/ratio_report.h"
-#include "engine/local_clocks.h"
-#include "engine/memory_preference_store.h"
-#include "engine/recording_log.h"
 #include "platform/ui_light.h"
 #include "platform/vehicle.h"
 #include "platform/world.h"
@@ -39,9 +36,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWindow = 64;  // frames per timed window; an iteration's time is a window's
 
 using bench::BenchServices;
-  Application app{"/tmp"};
-  Services services() { return {log, prefs, clock, random, app}; }
-};
 
 // A city of n props on a square grid around the player, about half of them within the radius,
 // after one whole walk has put each in its place.
