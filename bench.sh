@@ -9,8 +9,8 @@ trap 'rm -f "$ratios"' EXIT
 for bench in "$build_dir"/*_bench; do
   [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
-  "$bench" "$@" | tee -a "$ratios"
+  "$bench" --benchmark_color=false "$@" | tee -a "$ratios"
 done
 echo
 echo "== ratios (candidate / reference, goal)"
-grep '^ratio ' "$ratios" || true
+grep -o "ratio .*" "$ratios" || true
