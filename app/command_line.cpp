@@ -29,7 +29,10 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     addDataDir(app);
     app.add_option("--seed", options.seed, "Seed of the game's random numbers");
     app.add_flag("--realtime", options.realtime, "Pace frames at real speed");
-    app.add_flag("--quiet", options.quiet, "Print only the summary");
+    app.add_flag("--quiet", options.quiet, "Print only the progress lines and the summary");
+    app.add_option("--report", options.report, "Write a JSON report of the play to FILE");
+    app.add_option("--missions", options.missions,
+                   "Missions to play: indices or objective names, comma separated");
   };
   addPlayOptions(cli);
   CLI::App* play = cli.add_subcommand("play", "Play the game (the default)");

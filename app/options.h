@@ -14,6 +14,9 @@ struct Options {
   std::uint64_t seed = 1;
   bool realtime = false;
   bool quiet = false;
+  std::string report;
+  // Mission indices or objective names, comma separated; empty: the whole catalogue.
+  std::string missions;
 
   PrefsAction prefs_action = PrefsAction::List;
   std::string key;

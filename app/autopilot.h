@@ -1,0 +1,57 @@
+#pragma once
+// Plays the gameplay scene as a player would, through the controls and what is on screen:
+// walks to the car and gets in, drives the streets (the minimap's road network) into each
+// mission's zone, reads and accepts the briefing, plays the objective from what it can see
+// (the guidance arrow's target, the mission's visible pick-ups, boxes, stones, animals and
+// targets), and continues from the result panel. It never calls an objective or a manager.
+// Along the way it declines one briefing, pauses and resumes once, and refuels whenever the
+// tank runs dry.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/player_controls.h"
+#include "content/mission_catalogue.h"
+
+namespace police {
+
+struct MissionOutcome {
+  int index = 0;
+  std::string title;
+  std::string objective;
+  bool won = false;
+  double game_seconds = 0;
+  int reward = 0;
+  int cash_after = 0;
+};
+
+class Autopilot {
+ public:
+  using Say = std::function<void(const std::string&)>;
+  Autopilot(World& world, Runner& runner, InputSystem& input, Say say);
+
+  // Walks the officer to the current vehicle and gets in.
+  bool Board();
+  MissionOutcome Play(int missionIndex);
+
+  int Refuels() const { return refuels_; }
+
+ private:
+  bool ReachZone(int missionIndex);
+  void PlayObjective(ObjectiveKind kind, double timeLimit);
+  bool ResultShown() const;
+  bool WaitFor(const std::function<bool()>& condition, double maxSeconds);
+  SceneObject* Visible(std::string_view name) const;
+  void Refuel();
+
+  World& world_;
+  Runner& runner_;
+  PlayerControls controls_;
+  Say say_;
+  Vector3 last_zone_goal_;
+  bool declined_once_ = false;
+  bool paused_once_ = false;
+  int refuels_ = 0;
+};
+
+}  // namespace police

@@ -1,0 +1,123 @@
+#include "app/play.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/autopilot.h"
+#include "app/play_report.h"
+#include "content/mission_catalogue.h"
+#include "content/scene_list.h"
+#include "engine/engine_systems.h"
+#include "engine/local_clocks.h"
+#include "engine/recording_log.h"
+#include "engine/runner.h"
+#include "engine/sqlite_preference_store.h"
+#include "platform/world.h"
+#include "profile/user_profile_manager.h"
+
+namespace police {
+
+namespace {
+
+// A fixed local date for the start of every play, so two plays with one seed match.
+constexpr Ticks kPlayStart = kUnixEpochTicks + 1'798'761'600LL * timespan::kTicksPerSecond;
+
+}  // namespace
+
+bool SelectMissions(const std::string& list, std::vector<int>& out, std::string& error) {
+  const auto catalogue = MissionCatalogue();
+  std::vector<bool> chosen(catalogue.size(), list.empty());
+  std::size_t start = 0;
+  while (!list.empty() && start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string item = list.substr(start, comma - start);
+    start = comma + 1;
+    if (item.empty()) continue;
+    bool known = false;
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+      if (item == std::to_string(i) || item == ObjectiveName(catalogue[i].objective)) {
+        chosen[i] = true;
+        known = true;
+      }
+    if (!known) {
+      error = "unknown mission \"" + item + "\" (indices 0-" +
+              std::to_string(catalogue.size() - 1) + " or objective names)";
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < chosen.size(); ++i)
+    if (chosen[i]) out.push_back(static_cast<int>(i));
+  return true;
+}
+
+int RunPlay(const Options& options) {
+  std::vector<int> missions;
+  std::string error;
+  if (!SelectMissions(options.missions, missions, error)) {
+    std::fprintf(stderr, "police-game: %s\n", error.c_str());
+    return 2;
+  }
+  const auto wallStart = std::chrono::steady_clock::now();
+  RecordingLog log(!options.quiet);
+  auto prefs = SqlitePreferenceStore::Open(options.data_dir, log);
+  ManualClock clock(kPlayStart);
+  Random random(options.seed);
+  Application app(options.data_dir);
+  PlayReport report;
+  report.seed = options.seed;
+  {
+    World world({log, *prefs, clock, random, app}, BuildSceneList());
+    EngineSystems systems(world);
+    clock.Follow([&world] { return world.Time().RealNow(); });
+    Runner runner(world);
+    runner.RealTime(options.realtime);
+    world.OpenScene(world.Scenes().IndexOf(kGameplayScene));
+    runner.RunFrames(2);
+
+    auto say = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    Autopilot pilot(world, runner, systems.input, say);
+    say("On foot beside the patrol car; walking over and getting in.");
+    if (!pilot.Board()) say("Could not get into the car.");
+    const auto catalogue = MissionCatalogue();
+    for (std::size_t n = 0; n < missions.size(); ++n) {
+      const MissionEntry& entry = catalogue[static_cast<std::size_t>(missions[n])];
+      char line[256];
+      std::snprintf(line, sizeof line, "Mission %zu/%zu: \"%.*s\" (%.*s) - driving to its zone",
+                    n + 1, missions.size(), static_cast<int>(entry.title.size()),
+                    entry.title.data(), static_cast<int>(ObjectiveName(entry.objective).size()),
+                    ObjectiveName(entry.objective).data());
+      say(line);
+      MissionOutcome outcome = pilot.Play(missions[n]);
+      std::snprintf(line, sizeof line,
+                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %d",
+                    n + 1, missions.size(), outcome.title.c_str(),
+                    outcome.won ? "won" : "failed", outcome.game_seconds, outcome.reward,
+                    outcome.cash_after);
+      say(line);
+      report.missions.push_back(std::move(outcome));
+    }
+    report.frames = runner.Frames();
+    report.game_seconds = world.Time().Now();
+    report.sounds = systems.audio.HeardCount();
+    report.refuels = pilot.Refuels();
+    if (UserProfileManager* profile = UserProfileManager::Instance.Get()) report.cash = profile->Cash();
+  }
+  prefs->Save();
+  report.log_lines = log.Count();
+  report.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  std::printf("\nSummary\n%s", SummaryTable(report).c_str());
+  if (!options.report.empty() && !WriteReport(report, options.report, error)) {
+    std::fprintf(stderr, "police-game: %s\n", error.c_str());
+    return 1;
+  }
+  for (const MissionOutcome& m : report.missions)
+    if (!m.won) return 1;
+  return 0;
+}
+
+}  // namespace police
+

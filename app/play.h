@@ -1,0 +1,18 @@
+#pragma once
+// A play of the game: the gameplay scene, the autopilot over the chosen missions, the progress
+// lines, the summary and the report.
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace police {
+
+// The missions named in `list` (indices or objective names, comma separated; empty: all), in
+// catalogue order; false with a reason for a name that is neither.
+bool SelectMissions(const std::string& list, std::vector<int>& out, std::string& error);
+
+// Returns the exit status: 0 when every mission played was won, 1 otherwise, 2 for bad options.
+int RunPlay(const Options& options);
+
+}  // namespace police

@@ -1,0 +1,145 @@
+#pragma once
+// What a player does with the gameplay scene: walks the officer, drives the current vehicle
+// along the streets towards a point, and presses the controls on screen. Each step runs real
+// frames and returns whether it got there in time. The autopilot plays through it; tests too.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "content/road_network.h"
+#include "engine/input_system.h"
+#include "engine/runner.h"
+#include "platform/character.h"
+#include "platform/ui_push_button.h"
+#include "platform/vehicle.h"
+#include "platform/vehicle_controller.h"
+#include "platform/world.h"
+
+namespace police {
+
+class PlayerControls {
+ public:
+  PlayerControls(World& world, Runner& runner, InputSystem& input)
+      : world_(world), runner_(runner), input_(input) {}
+
+  // Runs each frame inside every step, before the step's own check (the autopilot refuels
+  // from here when the tank runs dry).
+  void EveryFrame(std::function<void()> hook) { every_frame_ = std::move(hook); }
+
+  // Presses the first active button of that name, at the next frame's input step.
+  bool Press(std::string_view name) {
+    SceneObject* object = world_.FindObject(name);
+    PushButton* button = object ? object->Component<PushButton>() : nullptr;
+    if (button == nullptr) return false;
+    bool clicked = false;
+    input_.PressButton(button, [&clicked](bool ok) { clicked = ok; });
+    runner_.Step();
+    return clicked;
+  }
+
+  // Walks the officer straight to a point on the ground.
+  bool WalkTo(SceneObject& officer, Vector3 goal, double maxSeconds = 30) {
+    auto* walker = officer.Component<Character>();
+    const bool arrived = RunUntil(
+        [&] {
+          Vector3 d = goal - officer.Position();
+          d.y = 0;
+          if (d.Length() < 0.5f) return true;
+          d = d.Normalized();
+          walker->Move(d.x, d.z, true);
+          return false;
+        },
+        maxSeconds);
+    walker->Stop();
+    return arrived;
+  }
+
+  // Drives the current vehicle along the roads to a point, arriving slowly, or until `done`
+  // holds (a zone froze the car and opened its briefing, say).
+  bool DriveTo(Vector3 goal, const RoadNetwork& roads, const std::function<bool()>& done = {},
+               double maxSeconds = 120, float cruiseKmh = 60, float arriveWithin = 4) {
+    Vehicle* car = Current();
+    if (car == nullptr) return false;
+    std::vector<Vector3> route = roads.Route(car->Object().Position(), goal);
+    route.push_back(goal);
+    std::size_t next = 0;
+    const bool arrived = RunUntil(
+        [&] {
+          if (done && done()) return true;
+          Vehicle* v = Current();
+          if (v == nullptr) return false;
+          const Vector3 at = v->Object().Position();
+          while (next + 1 < route.size() && Flat(route[next] - at).Length() < 8.0f) ++next;
+          const bool last = next + 1 == route.size();
+          const float left = Flat(route[next] - at).Length();
+          if (last && left < arriveWithin) return true;
+          const float speed = last ? std::min(cruiseKmh, 8.0f + left * 2.0f) : cruiseKmh;
+          Steer(*v, route[next], speed);
+          return false;
+        },
+        maxSeconds);
+    Stop();
+    return arrived;
+  }
+
+  // Brakes to a standstill.
+  bool Stop(double maxSeconds = 10) {
+    const bool stopped = RunUntil(
+        [&] {
+          Vehicle* v = Current();
+          if (v == nullptr) return true;
+          v->Throttle(0);
+          v->Steer(0);
+          v->Brake(1);
+          return v->Speed() < 0.5f;
+        },
+        maxSeconds);
+    if (Vehicle* v = Current()) v->Brake(0);
+    return stopped;
+  }
+
+  Vehicle* Current() const {
+    auto* controller = world_.FindSystem<VehicleController>();
+    return controller ? controller->PlayerVehicle() : nullptr;
+  }
+
+ private:
+  static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+  static void Steer(Vehicle& v, Vector3 towards, float targetKmh) {
+    const Vector3 to = Flat(towards - v.Object().Position()).Normalized();
+    const Vector3 forward = Flat(v.Object().Forward()).Normalized();
+    // With y up, x right and z forward, a positive cross product's y puts the target on the
+    // right, where steering is positive too.
+    const float side = Cross(forward, to).y;
+    const float ahead = Dot(forward, to);
+    const float angle = std::atan2(side, ahead);
+    v.Steer(std::clamp(angle * 2.0f, -1.0f, 1.0f));
+    const float wanted = std::abs(angle) > 0.6f ? std::min(targetKmh, 25.0f) : targetKmh;
+    if (v.Speed() < wanted) {
+      v.Throttle(1);
+      v.Brake(0);
+    } else {
+      v.Throttle(0);
+      v.Brake(v.Speed() > wanted + 10 ? 1.0f : 0.0f);
+    }
+  }
+
+  bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+    return runner_.RunUntil(
+        [&] {
+          if (every_frame_) every_frame_();
+          return condition();
+        },
+        maxSeconds);
+  }
+
+  World& world_;
+  Runner& runner_;
+  InputSystem& input_;
+  std::function<void()> every_frame_;
+};
+
+}  // namespace police
