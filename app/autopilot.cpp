@@ -1,10 +1,15 @@
 #include "app/autopilot.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "content/gameplay_scene.h"
 #include "content/road_network.h"
 #include "gameplay/mission_2d_arrow_direction.h"
+#include "objectives/collectable_item.h"
+#include "objectives/health_manager.h"
+#include "objectives/speed_trap_handler.h"
+#include "platform/vehicle.h"
 #include "platform/ui_text_label.h"
 
 namespace police {
@@ -22,7 +27,29 @@ Autopilot::Autopilot(World& world, Runner& runner, InputSystem& input, Say say)
   controls_.EveryFrame([this] { Refuel(); });
 }
 
-SceneObject* Autopilot::Visible(std::string_view name) const { return world_.FindObject(name); }
+namespace {
+SceneObject* FindAnywhere(SceneObject& o, std::string_view name) {
+  if (o.Name() == name) return &o;
+  for (std::size_t i = 0; i < o.ChildCount(); ++i)
+    if (SceneObject* found = FindAnywhere(o.ChildAt(i), name)) return found;
+  return nullptr;
+}
+}  // namespace
+
+// What is on screen, by name. The first object of a name is remembered (shown or not), so
+// watching a panel every frame does not search the whole city every frame.
+SceneObject* Autopilot::Visible(std::string_view name) const {
+  auto it = seen_.find(name);
+  if (it == seen_.end() || !it->second) {
+    SceneObject* found = nullptr;
+    for (std::size_t i = 0; i < world_.RootCount() && found == nullptr; ++i)
+      found = FindAnywhere(world_.RootAt(i), name);
+    if (found == nullptr) return nullptr;
+    it = seen_.insert_or_assign(std::string(name), Handle<SceneObject>(found)).first;
+  }
+  SceneObject* object = it->second.Get();
+  return object->IsActiveInHierarchy() ? object : nullptr;
+}
 
 bool Autopilot::WaitFor(const std::function<bool()>& condition, double maxSeconds) {
   return runner_.RunUntil(
@@ -43,6 +70,18 @@ void Autopilot::Refuel() {
     ++refuels_;
     say_("  the tank ran dry: refuelled");
   }
+}
+
+// Gives a mission up the way a player can: restart the scene from the pause panel, then walk
+// back to the car.
+void Autopilot::Abandon() {
+  say_("  giving the mission up: restarting the scene from the pause panel");
+  const Handle<SceneObject> oldScene(Visible("GameplayManager"));
+  controls_.Press("PauseButton");
+  controls_.Press("RestartButton");
+  WaitFor([&] { return !oldScene && Visible("GameplayManager") != nullptr; }, 5);
+  runner_.RunFrames(2);
+  if (!Board()) say_("  could not get back into the car");
 }
 
 bool Autopilot::Board() {
@@ -104,12 +143,187 @@ bool Autopilot::ReachZone(int index) {
   return false;
 }
 
-void Autopilot::PlayObjective(ObjectiveKind /*kind*/, double timeLimit) {
+// Drives after a car the arrow points at, along the trail it leaves: keeps about 20 m behind
+// it, or, to ram it, closes in faster than it goes and drops back after each hit.
+void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>& over,
+                      double seconds) {
+  auto* theirs = target.ComponentInAncestors<Vehicle>();
+  auto* health = target.ComponentInAncestors<HealthManager>();
+  if (theirs == nullptr) return;
+  const Handle<SceneObject> followed(target);
+  std::vector<Vector3> trail{target.Position()};
+  std::size_t next = 0;
+  bool droppingBack = false;
+  float lastHealth = health ? health->currentHealth : 0.0f;
+  controls_.RunUntil(
+      [&] {
+        if (over() || !followed) return true;
+        Vehicle* me = controls_.Current();
+        if (me == nullptr) return false;
+        const Vector3 there = target.Position();
+        if (Distance(trail.back(), there) > 4.0f) trail.push_back(there);
+        const Vector3 at = me->Object().Position();
+        while (next + 1 < trail.size() && PlayerControls::Flat(trail[next] - at).Length() < 8.0f)
+          ++next;
+        const float gap = PlayerControls::Flat(there - at).Length();
+        const float speed = theirs->Speed();
+        if (controls_.Unstick(*me)) return false;
+        if (!ram) {
+          const float wanted = std::clamp(speed + (gap - 20.0f) * 2.0f, 0.0f, 80.0f);
+          PlayerControls::SteerTowards(*me, gap < 30 ? there : trail[next], wanted);
+          if (gap < 12.0f) me->Brake(1);
+          return false;
+        }
+        if (health && health->currentHealth < lastHealth) droppingBack = true;
+        lastHealth = health ? health->currentHealth : 0.0f;
+        if (droppingBack && gap > 16.0f) droppingBack = false;
+        if (droppingBack) {
+          PlayerControls::SteerTowards(*me, there, std::max(0.0f, speed - 20.0f));
+        } else if (gap < 25.0f) {
+          PlayerControls::SteerTowards(*me, there, speed + 35.0f);
+        } else {
+          PlayerControls::SteerTowards(*me, trail[next], 90.0f);
+        }
+        return false;
+      },
+      seconds);
+  controls_.Stop();
+}
+
+// Drives to the nearest pick-up still on the streets until none is left.
+void Autopilot::CollectPickUps(const std::function<bool()>& over, double until) {
+  const RoadNetwork* roads = world_.FindSingle<RoadNetwork>();
+  while (!over() && world_.Time().RealNow() < until && roads) {
+    Vehicle* me = controls_.Current();
+    if (me == nullptr) return;
+    SceneObject* nearest = nullptr;
+    for (CollectableItem* item : world_.FindAll<CollectableItem>()) {
+      SceneObject& o = item->Object();
+      if (!o.IsActiveInHierarchy()) continue;
+      if (!nearest || Distance(o.Position(), me->Object().Position()) <
+                          Distance(nearest->Position(), me->Object().Position()))
+        nearest = &o;
+    }
+    if (nearest == nullptr) {
+      WaitFor(over, 1.0);
+      continue;
+    }
+    controls_.DriveTo(nearest->Position(), *roads, [&] { return over() || !nearest->IsActiveInHierarchy(); },
+                      until - world_.Time().RealNow());
+  }
+}
+
+// Takes a long run-up along the camera's street and passes it flat out; too slow a pass shows
+// its popup, and the next try starts farther back.
+void Autopilot::PassSpeedTrap(const std::function<bool()>& over, double until) {
+  const RoadNetwork* roads = world_.FindSingle<RoadNetwork>();
+  SpeedTrapHandler* trap = nullptr;
+  for (SpeedTrapHandler* t : world_.FindAll<SpeedTrapHandler>())
+    if (t->Object().IsActiveInHierarchy()) trap = t;
+  if (trap == nullptr || roads == nullptr) return;
+  const SceneObject& camera = trap->Object();
+  const Vector3 along = PlayerControls::Flat(camera.Forward()).Normalized();
+  float runUp = 250;
+  while (!over() && world_.Time().RealNow() < until) {
+    const Vector3 start = roads->NearestRoadPoint(camera.Position() - along * runUp).point;
+    controls_.DriveTo(start, *roads, over, until - world_.Time().RealNow(), 50);
+    auto passed = [&] { return over() || (trap->TooSlowPopup && trap->TooSlowPopup->IsActive()); };
+    controls_.DriveTo(camera.Position() + along * 120.0f, *roads, passed,
+                      until - world_.Time().RealNow(), 200);
+    if (over()) return;
+    say_("  too slow past the speed camera; taking a longer run-up");
+    runUp = std::min(runUp + 60, 330.0f);
+  }
+}
+
+// The open ground beside the zone's street: herd the animals by driving through their start
+// volume, run over every crate, or push each rock straight into the clearing zone.
+void Autopilot::PlayOpenGround(ObjectiveKind kind, const std::function<bool()>& over,
+                               double until) {
+  Vehicle* me = controls_.Current();
+  if (me == nullptr) return;
+  using PC = PlayerControls;
+  const Vector3 from = PC::Flat(me->Object().Position());
+  auto frame = [&](Vector3 objective) {
+    const Vector3 along = PC::Flat(objective - from).Normalized();
+    return std::pair{along, Cross(Vector3::Up(), along)};
+  };
+  auto at = [](Vector3 origin, std::pair<Vector3, Vector3> f, float a, float c) {
+    return PC::Flat(origin) + f.first * a + f.second * c;
+  };
+  if (kind == ObjectiveKind::Animals) {
+    SceneObject* start = Visible("AnimalStartVolume");
+    if (start == nullptr) return;
+    const auto f = frame(start->Position());
+    controls_.DriveOver(at(start->Position(), f, -18, 0), 30, 3);
+    controls_.FollowLine(at(start->Position(), f, -18, 0), at(start->Position(), f, 3, 0), 20);
+    controls_.Stop();
+    WaitFor(over, until - world_.Time().RealNow());
+    return;
+  }
+  if (kind == ObjectiveKind::Boxes) {
+    SceneObject* group = Visible("BoxGroup");
+    if (group == nullptr) return;
+    const auto f = frame(group->Position());
+    std::vector<SceneObject*> boxes;
+    for (std::size_t i = 0; i < group->ChildCount(); ++i) boxes.push_back(&group->ChildAt(i));
+    std::sort(boxes.begin(), boxes.end(), [&](SceneObject* a, SceneObject* b) {
+      return Dot(PC::Flat(a->Position() - from), f.first) <
+             Dot(PC::Flat(b->Position() - from), f.first);
+    });
+    if (boxes.empty()) return;
+    controls_.DriveOver(at(boxes.front()->Position(), f, -20, 0), 30, 3);
+    for (SceneObject* box : boxes) {
+      if (over()) break;
+      controls_.DriveOver(box->Position(), 25, 1.5f);
+    }
+    controls_.Stop();
+    return;
+  }
+  SceneObject* zone = Visible("ClearingZone");
+  if (zone == nullptr) return;
+  const auto f = frame(zone->Position());
+  std::vector<SceneObject*> stones;
+  for (std::size_t i = 0; i < zone->ChildCount(); ++i) stones.push_back(&zone->ChildAt(i));
+  std::sort(stones.begin(), stones.end(), [&](SceneObject* a, SceneObject* b) {
+    return Dot(a->Position(), f.second) < Dot(b->Position(), f.second);
+  });
+  const float zoneAlong = Dot(PC::Flat(zone->Position() - from), f.first);
+  for (SceneObject* stone : stones) {
+    if (over() || world_.Time().RealNow() > until) break;
+    const Vector3 behind = at(stone->Position(), f, -26, 0);
+    const Vector3 beyond =
+        at(zone->Position(), f, 6, Dot(stone->Position() - zone->Position(), f.second));
+    if (stone == stones.front()) controls_.DriveOver(behind, 30, 3);
+    // A rock is in once it lies past the zone's near edge.
+    controls_.FollowLine(behind, beyond, 15, [&] {
+      return over() || Dot(PC::Flat(stone->Position() - from), f.first) > zoneAlong - 1;
+    });
+    controls_.Stop();
+    if (stone != stones.back()) controls_.Reverse(34);
+  }
+  WaitFor(over, 5);
+}
+
+void Autopilot::PlayObjective(ObjectiveKind kind, double timeLimit) {
   const RoadNetwork* roads = world_.FindSingle<RoadNetwork>();
   const double until = world_.Time().RealNow() + timeLimit;
   auto over = [this] {
     return ResultShown() || Visible("MissionCompletePopup") || Visible("MissionFailedPopup");
   };
+  if (kind == ObjectiveKind::Collectables) return CollectPickUps(over, until);
+  if (kind == ObjectiveKind::Animals || kind == ObjectiveKind::Boxes ||
+      kind == ObjectiveKind::Stones)
+    return PlayOpenGround(kind, over, until);
+  if (kind == ObjectiveKind::SpeedTrap) return PassSpeedTrap(over, until);
+  if (kind == ObjectiveKind::Follow || kind == ObjectiveKind::Pursuit) {
+    // The arrow points at the car to stay with.
+    WaitFor([] { return Mission2DArrowDirection::Instance && Mission2DArrowDirection::Instance->target; }, 2);
+    if (auto* arrow = Mission2DArrowDirection::Instance.Get())
+      if (SceneObject* car = arrow->target.Get())
+        Chase(*car, kind == ObjectiveKind::Pursuit, over, timeLimit);
+    return;
+  }
   while (!over() && world_.Time().RealNow() < until) {
     Mission2DArrowDirection* arrow = Mission2DArrowDirection::Instance.Get();
     SceneObject* target = arrow ? arrow->target.Get() : nullptr;
@@ -139,6 +353,8 @@ MissionOutcome Autopilot::Play(int index) {
   }
   if (auto* title = Visible("TitleLabel")) out.title = title->Component<TextLabel>()->Text();
   controls_.Press("AcceptButton");
+  // The mission starts half a second after the briefing closes.
+  runner_.RunFor(1.0);
   if (!paused_once_) {
     paused_once_ = true;
     controls_.Press("PauseButton");
@@ -157,6 +373,8 @@ MissionOutcome Autopilot::Play(int index) {
   if (ResultShown()) {
     controls_.Press("ContinueButton");
     WaitFor([this] { return !ResultShown(); }, 3);
+  } else {
+    Abandon();
   }
   return out;
 }

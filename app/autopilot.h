@@ -7,6 +7,7 @@
 // Along the way it declines one briefing, pauses and resumes once, and refuels whenever the
 // tank runs dry.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,12 @@ class Autopilot {
 
  private:
   bool ReachZone(int missionIndex);
+  void Abandon();
   void PlayObjective(ObjectiveKind kind, double timeLimit);
+  void PlayOpenGround(ObjectiveKind kind, const std::function<bool()>& over, double until);
+  void CollectPickUps(const std::function<bool()>& over, double until);
+  void PassSpeedTrap(const std::function<bool()>& over, double until);
+  void Chase(SceneObject& target, bool ram, const std::function<bool()>& over, double seconds);
   bool ResultShown() const;
   bool WaitFor(const std::function<bool()>& condition, double maxSeconds);
   SceneObject* Visible(std::string_view name) const;
@@ -52,6 +58,7 @@ class Autopilot {
   bool declined_once_ = false;
   bool paused_once_ = false;
   int refuels_ = 0;
+  mutable std::map<std::string, Handle<SceneObject>, std::less<>> seen_;
 };
 
 }  // namespace police

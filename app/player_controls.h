@@ -76,12 +76,70 @@ class PlayerControls {
           const float left = Flat(route[next] - at).Length();
           if (last && left < arriveWithin) return true;
           const float speed = last ? std::min(cruiseKmh, 8.0f + left * 2.0f) : cruiseKmh;
-          Steer(*v, route[next], speed);
+          if (!Unstick(*v)) Steer(*v, route[next], speed);
           return false;
         },
         maxSeconds);
     Stop();
     return arrived;
+  }
+
+  // Off the streets: drives straight at a point until within `within` metres.
+  bool DriveOver(Vector3 point, float kmh, float within = 2.0f, double maxSeconds = 40) {
+    return RunUntil(
+        [&] {
+          Vehicle* v = Current();
+          if (v == nullptr) return false;
+          if (Flat(point - v->Object().Position()).Length() < within) return true;
+          if (!Unstick(*v)) Steer(*v, point, kmh);
+          return false;
+        },
+        maxSeconds);
+  }
+
+  // Follows the line from `from` to `to` (pushing whatever lies on it), steering at a point a
+  // little ahead on it, until the car has passed `to` or `done` holds.
+  bool FollowLine(Vector3 from, Vector3 to, float kmh, const std::function<bool()>& done = {},
+                  double maxSeconds = 40) {
+    const Vector3 way = Flat(to - from);
+    const float length = way.Length();
+    if (length < 1e-3f) return true;
+    const Vector3 unit = way / length;
+    return RunUntil(
+        [&] {
+          if (done && done()) return true;
+          Vehicle* v = Current();
+          if (v == nullptr) return false;
+          const float along = Dot(Flat(v->Object().Position() - from), unit);
+          if (along >= length) return true;
+          Steer(*v, from + unit * std::min(along + 6.0f, length + 6.0f), kmh);
+          return false;
+        },
+        maxSeconds);
+  }
+
+  // Backs straight up by `metres`, then stands.
+  bool Reverse(float metres, double maxSeconds = 20) {
+    Vehicle* car = Current();
+    if (car == nullptr || !Stop()) return false;
+    const Vector3 start = car->Object().Position();
+    const bool got = RunUntil(
+        [&] {
+          car->Steer(0);
+          car->Throttle(0);
+          car->Brake(car->Speed() < 12 ? 1.0f : 0.0f);
+          return Flat(car->Object().Position() - start).Length() >= metres;
+        },
+        maxSeconds);
+    car->Brake(0);
+    const bool stood = RunUntil(
+        [&] {
+          car->Throttle(car->ForwardSpeed() < -0.3f ? 1.0f : 0.0f);
+          return car->ForwardSpeed() >= -0.3f;
+        },
+        5);
+    car->Throttle(0);
+    return got && stood;
   }
 
   // Brakes to a standstill.
@@ -100,13 +158,48 @@ class PlayerControls {
     return stopped;
   }
 
+  // A car pressed against a wall makes no way: after a while of that, back off for a moment
+  // with the wheels turned the other way. True while it is backing off (steer nothing else).
+  bool Unstick(Vehicle& v) {
+    const double now = world_.Time().Now();
+    if (now < reversing_until_) {
+      v.Throttle(0);
+      v.Brake(1);
+      v.Steer(-reverse_steer_);
+      return true;
+    }
+    const bool wantsToMove = v.Throttle() > 0.5f;
+    if (!wantsToMove || v.Speed() > 2.0f) {
+      stuck_since_ = -1;
+      return false;
+    }
+    if (stuck_since_ < 0) stuck_since_ = now;
+    if (now - stuck_since_ < 1.2) return false;
+    stuck_since_ = -1;
+    reverse_steer_ = v.Steer() >= 0 ? 1.0f : -1.0f;
+    reversing_until_ = now + 1.5;
+    return true;
+  }
+
+  // Steering, throttle and brake towards a point at a wanted speed, as a thumb would.
+  static void SteerTowards(Vehicle& v, Vector3 towards, float targetKmh) { Steer(v, towards, targetKmh); }
+  static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+  bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+    return runner_.RunUntil(
+        [&] {
+          if (every_frame_) every_frame_();
+          return condition();
+        },
+        maxSeconds);
+  }
+
   Vehicle* Current() const {
     auto* controller = world_.FindSystem<VehicleController>();
     return controller ? controller->PlayerVehicle() : nullptr;
   }
 
  private:
-  static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
   static void Steer(Vehicle& v, Vector3 towards, float targetKmh) {
     const Vector3 to = Flat(towards - v.Object().Position()).Normalized();
@@ -127,19 +220,13 @@ class PlayerControls {
     }
   }
 
-  bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
-    return runner_.RunUntil(
-        [&] {
-          if (every_frame_) every_frame_();
-          return condition();
-        },
-        maxSeconds);
-  }
-
   World& world_;
   Runner& runner_;
   InputSystem& input_;
   std::function<void()> every_frame_;
+  double stuck_since_ = -1;
+  double reversing_until_ = -1;
+  float reverse_steer_ = 0;
 };
 
 }  // namespace police

@@ -3,6 +3,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "content/checkpoints_mission.h"
+#include "content/open_ground_missions.h"
+#include "content/street_missions.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_manager.h"
 #include "gameplay/mission_selection_handler.h"
@@ -167,6 +170,8 @@ std::vector<std::string> CheckGameplayScene(const World& world) {
   CheckController(world, check);
   CheckMissions(world, check);
   CheckVehicles(world, check);
+  for (auto* family : {&CheckChaseMissions, &CheckStreetMissions, &CheckOpenGroundMissions})
+    for (std::string& fault : family(world)) faults.push_back(std::move(fault));
   auto* profile = world.FindSingle<UserProfileManager>();
   if (profile && profile->UpgradeLevelAfterMissionsComplete < 1)
     check.Fault("UserProfileManager.UpgradeLevelAfterMissionsComplete is below 1");

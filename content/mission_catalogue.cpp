@@ -33,8 +33,9 @@ std::span<const MissionEntry> MissionCatalogue() {
       {ObjectiveKind::Collectables, "Evidence Sweep", "Pick up every evidence bag",
        "Evidence from last night's robbery is scattered around the block. Collect all of it.",
        600, true, 180.0f},
-      {ObjectiveKind::SpeedTrap, "Speed Camera Check", "Pass the camera fast",
-       "Test the new speed camera: take a run-up and pass it faster than the required speed.",
+      {ObjectiveKind::SpeedTrap, "Speed Camera Check", "Pass the camera above 100 km/h",
+       "Test the new speed camera round the corner: take a run-up and pass it faster than "
+       "100 km/h.",
        400, false, 0.0f},
       {ObjectiveKind::BankRobbers, "Bank Robbery", "Get to the bank",
        "The city bank is being robbed. Get there fast and arrest the robbers.", 1500, true,

@@ -1,0 +1,16 @@
+#pragma once
+// The missions played on a block's open ground: the animal herd, the box group and the stones.
+// Their builders are declared with the others in content/mission_builders.h; this header adds
+// their part of the gameplay scene's content check.
+#include <string>
+#include <vector>
+
+namespace police {
+
+class World;
+
+// Faults of the open-ground missions' objectives, one line each; empty when they are sound.
+// Run on a freshly built gameplay scene, before its first frame.
+std::vector<std::string> CheckOpenGroundMissions(const World& world);
+
+}  // namespace police
