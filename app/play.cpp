@@ -53,7 +53,7 @@ bool SelectMissions(const std::string& list, std::vector<int>& out, std::string&
   return true;
 }
 
-int RunPlay(const Options& options) {
+int RunPlay(const Options& options, PlayReport* out) {
   std::vector<int> missions;
   std::string error;
   if (!SelectMissions(options.missions, missions, error)) {
@@ -114,6 +114,7 @@ int RunPlay(const Options& options) {
     std::fprintf(stderr, "police-game: %s\n", error.c_str());
     return 1;
   }
+  if (out) *out = report;
   for (const MissionOutcome& m : report.missions)
     if (!m.won) return 1;
   return 0;

@@ -12,7 +12,10 @@ namespace police {
 // catalogue order; false with a reason for a name that is neither.
 bool SelectMissions(const std::string& list, std::vector<int>& out, std::string& error);
 
+struct PlayReport;
+
 // Returns the exit status: 0 when every mission played was won, 1 otherwise, 2 for bad options.
-int RunPlay(const Options& options);
+// The play's figures go to `out` when given.
+int RunPlay(const Options& options, PlayReport* out = nullptr);
 
 }  // namespace police
