@@ -245,21 +245,27 @@ Vector3 StartSpot(const RoadNetwork& roads) {
 struct MissionPlace {
   Vector3 zone;
   Vector3 open_ground;
+  float shift = 0;  // of the mission's points along their streets
 };
 
-std::vector<MissionPlace> MissionPlaces(const CityLayout& layout, int count) {
+std::vector<MissionPlace> MissionPlaces(const CityLayout& layout, int count,
+                                        std::uint64_t placementSeed) {
+  Random offsets(placementSeed);
   std::vector<MissionPlace> places;
+  std::vector<std::pair<int, int>> streets{{0, 0}};  // the vehicles' street holds no zone
   for (int k = 0; static_cast<int>(places.size()) < count && k < layout.columns * layout.rows * 4;
        ++k) {
     const int column = (k * 2 + 1) % (layout.columns - 1);
     const int row = (k * 3 + 1) % layout.rows;
+    if (std::find(streets.begin(), streets.end(), std::pair{column, row}) != streets.end())
+      continue;
+    streets.push_back({column, row});
+    const float along = placementSeed ? offsets.Range(0.3f, 0.7f) : 0.5f;
+    const float shift = placementSeed ? offsets.Range(-0.12f, 0.12f) : 0.0f;
     const Vector3 zone = Lerp(JunctionPosition(layout, column, row),
-                              JunctionPosition(layout, column + 1, row), 0.5f);
-    bool taken = row == 0 && column == 0;
-    for (const MissionPlace& p : places) taken = taken || Distance(p.zone, zone) < 1.0f;
-    if (taken) continue;
+                              JunctionPosition(layout, column + 1, row), along);
     const int blockRow = row < layout.rows - 1 ? row : row - 1;
-    places.push_back({zone, BlockCentre(layout, column, blockRow)});
+    places.push_back({zone, BlockCentre(layout, column, blockRow), shift});
   }
   return places;
 }
@@ -403,7 +409,7 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   CityLayout layout;
   const auto catalogueMissions = MissionCatalogue();
   const std::vector<MissionPlace> places =
-      MissionPlaces(layout, static_cast<int>(catalogueMissions.size()));
+      MissionPlaces(layout, static_cast<int>(catalogueMissions.size()), settings.placement_seed);
   for (const MissionPlace& p : places) layout.clearAreas.push_back({p.open_ground, kOpenGroundRadius});
   const CityObjects city = BuildCity(w, envirnment, focus, layout);
 
@@ -479,7 +485,8 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
     info.WinAmount = entry.win_amount;
     info.IsTimeLimited = entry.time_limited;
     info.MissionTime = entry.time_seconds;
-    const MissionSite site{index, places[i].zone, places[i].open_ground, &roads, &root};
+    const MissionSite site{index, places[i].zone, places[i].open_ground, &roads, &root,
+                           places[i].shift};
     BuildMissionObjects(w, entry.objective, site, info);
     // The briefing sequence: a short camera move, then the briefing panel.
     SceneObject& sequence = w.CreateObject("BriefingTimeline_" + std::to_string(index), &timelines);

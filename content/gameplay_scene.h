@@ -2,6 +2,7 @@
 // The gameplay scene "04_GameplaySceneCar", laid out as its author set it up: the city, the
 // seven garage vehicles with their walking and driving set-ups, the officer, the HUD, every
 // panel with its controls bound, the mission zones and the mission catalogue.
+#include <cstdint>
 #include <string>
 
 namespace police {
@@ -11,6 +12,9 @@ class World;
 struct GameplaySceneSettings {
   // Web host of the store pages the rate button opens.
   std::string store_host = "https://store.example";
+  // Non-zero: the zones, checkpoints and pick-ups are moved along their streets by offsets drawn
+  // from this seed, to show that nothing depends on where exactly they stand.
+  std::uint64_t placement_seed = 0;
 };
 
 void BuildGameplayScene(World& world, const GameplaySceneSettings& settings = {});

@@ -20,7 +20,16 @@ struct MissionSite {
   Vector3 open_ground;        // the middle of a block kept free of props, 40 m around
   const RoadNetwork* roads = nullptr;
   SceneObject* root = nullptr;  // the mission's own root object, inactive, under "Missions"
+  // A fraction of a street's length that the points laid along streets (checkpoints,
+  // pick-ups) are moved by; 0 keeps the authored layout.
+  float shift = 0;
 };
+
+// Moves a fraction along a street by the site's shift, staying clear of the junctions.
+inline float Shifted(const MissionSite& site, float t) {
+  const float s = t + site.shift;
+  return s < 0.15f ? 0.15f : (s > 0.85f ? 0.85f : s);
+}
 
 // Fills the lists, `FollowTarget` and `ObjectsToReset` of `info` (texts, reward and time limit
 // are already set). Every object a list switches on must start inactive.

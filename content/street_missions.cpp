@@ -128,7 +128,8 @@ void BuildCollectablesMission(World& w, const MissionSite& site, MissionInfo& in
       {a, b, 0.8f}, {b, b2, 0.5f}, {b2, a2, 0.3f}, {b2, a2, 0.7f}, {a2, a, 0.5f}};
   for (int i = 0; i < kEvidenceBags; ++i) {
     const Spot& s = spots[i];
-    SceneObject& bag = StreetVolume(w, "EvidenceBag", sweep, grid, s.from, s.to, s.t, 3.0f);
+    SceneObject& bag =
+        StreetVolume(w, "EvidenceBag", sweep, grid, s.from, s.to, Shifted(site, s.t), 3.0f);
     bag.Name("EvidenceBag_" + std::to_string(i));
     bag.Add<CollectableItem>().collectableHandler = handler;
     handler.Checkpoints.push_back(bag);

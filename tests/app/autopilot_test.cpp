@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/autopilot.h"
+#include "content/mission_catalogue.h"
+#include "content/scene_list.h"
+#include "engine/engine_systems.h"
+#include "profile/sound_manager.h"
+#include "profile/user_profile_manager.h"
+#include "tests/support/test_world.h"
+
+namespace police {
+namespace {
+
+using testing::TestWorld;
+
+// The autopilot finds its way from what is on screen, so moving the zones, checkpoints and
+// pick-ups along their streets changes nothing about the result.
+class MovedLayout : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(MovedLayout, EveryMissionIsStillWon) {
+  UserProfileManager::Instance.Reset();
+  SoundManager::Instance.Reset();
+  GameplaySceneSettings settings;
+  settings.placement_seed = GetParam();
+  std::vector<std::string> said;
+  TestWorld tw{BuildSceneList(settings)};
+  EngineSystems systems{tw.world};
+  ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
+  tw.Frames(2);
+  Autopilot pilot(tw.world, tw.runner, systems.input,
+                  [&said](const std::string& line) { said.push_back(line); });
+  ASSERT_TRUE(pilot.Board());
+  int cash = 0;
+  const auto catalogue = MissionCatalogue();
+  for (std::size_t i = 0; i < catalogue.size(); ++i) {
+    const MissionOutcome outcome = pilot.Play(static_cast<int>(i));
+    EXPECT_TRUE(outcome.won) << catalogue[i].title;
+    cash += catalogue[i].win_amount;
+    EXPECT_EQ(outcome.cash_after, cash) << catalogue[i].title;
+  }
+  EXPECT_EQ(tw.prefs.GetInt("Cash"), cash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(1u, 29u));
+
+}  // namespace
+}  // namespace police
