@@ -24,7 +24,10 @@ int NumberIn(const std::string& text) {
 
 Autopilot::Autopilot(World& world, Runner& runner, InputSystem& input, Say say)
     : world_(world), runner_(runner), controls_(world, runner, input), say_(std::move(say)) {
-  controls_.EveryFrame([this] { Refuel(); });
+  controls_.EveryFrame([this] {
+    Refuel();
+    if (tick_) tick_();
+  });
 }
 
 namespace {
@@ -55,6 +58,7 @@ bool Autopilot::WaitFor(const std::function<bool()>& condition, double maxSecond
   return runner_.RunUntil(
       [&] {
         Refuel();
+        if (tick_) tick_();
         return condition();
       },
       maxSeconds);

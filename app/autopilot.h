@@ -36,6 +36,8 @@ class Autopilot {
   MissionOutcome Play(int missionIndex);
 
   int Refuels() const { return refuels_; }
+  // Called every frame while the autopilot plays (for a progress indicator).
+  void OnFrame(std::function<void()> tick) { tick_ = std::move(tick); }
 
  private:
   bool ReachZone(int missionIndex);
@@ -54,6 +56,7 @@ class Autopilot {
   Runner& runner_;
   PlayerControls controls_;
   Say say_;
+  std::function<void()> tick_;
   Vector3 last_zone_goal_;
   bool declined_once_ = false;
   bool paused_once_ = false;

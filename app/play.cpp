@@ -1,6 +1,8 @@
 #include "app/play.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -77,8 +79,22 @@ int RunPlay(const Options& options, PlayReport* out) {
     world.OpenScene(world.Scenes().IndexOf(kGameplayScene));
     runner.RunFrames(2);
 
-    auto say = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    // On a terminal, a line that counts the game time through the long drives; each progress
+    // line overwrites it.
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    bool indicator = false;
+    auto say = [&indicator](const std::string& line) {
+      std::printf("%s%s\n", indicator ? "\r\033[K" : "", line.c_str());
+      indicator = false;
+    };
     Autopilot pilot(world, runner, systems.input, say);
+    if (terminal)
+      pilot.OnFrame([&world, &runner, &indicator] {
+        if (runner.Frames() % 120 != 0) return;
+        std::printf("\r\033[K  ... %.0f s of game time", world.Time().Now());
+        std::fflush(stdout);
+        indicator = true;
+      });
     say("On foot beside the patrol car; walking over and getting in.");
     if (!pilot.Board()) say("Could not get into the car.");
     const auto catalogue = MissionCatalogue();
