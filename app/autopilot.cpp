@@ -167,7 +167,10 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
         const Vector3 there = target.Position();
         if (Distance(trail.back(), there) > 4.0f) trail.push_back(there);
         const Vector3 at = me->Object().Position();
-        while (next + 1 < trail.size() && PlayerControls::Flat(trail[next] - at).Length() < 8.0f)
+        // Far behind, it looks farther along the trail, so a corner is one wide turn rather
+        // than a crawl round each point of it.
+        const float reach = PlayerControls::Flat(there - at).Length() > 25.0f ? 24.0f : 8.0f;
+        while (next + 1 < trail.size() && PlayerControls::Flat(trail[next] - at).Length() < reach)
           ++next;
         const float gap = PlayerControls::Flat(there - at).Length();
         const float speed = theirs->Speed();

@@ -44,7 +44,7 @@ TEST_P(MovedLayout, EveryMissionIsStillWon) {
   EXPECT_EQ(tw.prefs.GetInt("Cash"), cash);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(1u, 29u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u));
 
 }  // namespace
 }  // namespace police
