@@ -20,7 +20,7 @@ enum class PropKind { Building, Tree, Bench, LampPost };
 
 // A prop before it becomes an object. `size` is the box of a building; for the others only x
 // and z count, as the footprint.
-struct PropSpec {
+struct PropPlan {
   PropKind kind;
   Vector3 position;
   Vector3 size;
@@ -52,7 +52,7 @@ bool InClearArea(const CityLayout& layout, Vector3 p, float reach) {
 }
 
 // Lamp posts along the four sides of a block, on the sidewalk a metre from the road's edge.
-void AddLampPosts(const CityLayout& layout, const Area& block, std::vector<PropSpec>& out) {
+void AddLampPosts(const CityLayout& layout, const Area& block, std::vector<PropPlan>& out) {
   const float inset = layout.sidewalk - 1.0f;
   const float length = block.x1 - block.x0;
   const int count = std::max(1, static_cast<int>(length / std::max(layout.lampSpacing, 1.0f)));
@@ -61,20 +61,20 @@ void AddLampPosts(const CityLayout& layout, const Area& block, std::vector<PropS
     const float x = block.x0 + f * length;
     const float z = block.z0 + f * (block.z1 - block.z0);
     // Each faces its road.
-    const PropSpec posts[] = {
+    const PropPlan posts[] = {
         {PropKind::LampPost, {x, 0, block.z0 - inset}, {0.4f, 6, 0.4f}, 180, 1},
         {PropKind::LampPost, {x, 0, block.z1 + inset}, {0.4f, 6, 0.4f}, 0, 1},
         {PropKind::LampPost, {block.x0 - inset, 0, z}, {0.4f, 6, 0.4f}, 270, 1},
         {PropKind::LampPost, {block.x1 + inset, 0, z}, {0.4f, 6, 0.4f}, 90, 1},
     };
-    for (const PropSpec& post : posts)
+    for (const PropPlan& post : posts)
       if (!InClearArea(layout, post.position, 0.2f)) out.push_back(post);
   }
 }
 
 // Buildings on the outer ring of lots, taller towards the middle of the city.
 void AddBuildings(const CityLayout& layout, const Area& block, float centrality, Random& rng,
-                  std::vector<PropSpec>& out) {
+                  std::vector<PropPlan>& out) {
   const int n = std::max(1, layout.lotsPerSide);
   const float lot = (block.x1 - block.x0) / static_cast<float>(n);
   for (int j = 0; j < n; ++j)
@@ -97,7 +97,7 @@ void AddBuildings(const CityLayout& layout, const Area& block, float centrality,
 // Trees and benches on free ground of a block, apart from each other; a spot that keeps failing
 // is given up.
 void AddGreenery(const CityLayout& layout, const Area& block, int count, std::vector<Area>& taken,
-                 Random& rng, std::vector<PropSpec>& out) {
+                 Random& rng, std::vector<PropPlan>& out) {
   for (int k = 0; k < count; ++k) {
     const bool bench = rng.Range(0.0f, 1.0f) < 0.2f;
     const float half = bench ? 1.2f : 1.5f;
@@ -258,12 +258,12 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
   struct Block {
     Area area;
     bool park;
-    std::size_t first, end;  // its buildings and lamp posts in `specs`
+    std::size_t first, end;  // its buildings and lamp posts in `plans`
     int greenery = 0;
   };
   std::vector<Block> blocks;
-  std::vector<PropSpec> specs;
-  specs.reserve(static_cast<std::size_t>(std::max(layout.propCount, 0)) + 64);
+  std::vector<PropPlan> plans;
+  plans.reserve(static_cast<std::size_t>(std::max(layout.propCount, 0)) + 64);
   const float margin = layout.roadWidth * 0.5f + layout.sidewalk;
   const float extent =
       0.5f * layout.spacing * static_cast<float>(std::max(layout.columns, layout.rows) - 1);
@@ -273,23 +273,23 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
       const Vector3 hi = JunctionPosition(layout, column + 1, row + 1);
       Block block{{lo.x + margin, lo.z + margin, hi.x - margin, hi.z - margin},
                   rng.Range(0.0f, 1.0f) < layout.parkShare,
-                  specs.size(),
+                  plans.size(),
                   0};
       if (block.area.x1 <= block.area.x0 || block.area.z1 <= block.area.z0) continue;
-      AddLampPosts(layout, block.area, specs);
+      AddLampPosts(layout, block.area, plans);
       if (!block.park) {
         const Vector3 mid = BlockCentre(layout, column, row);
         const float centrality =
             extent > 0 ? std::max(0.0f, 1.0f - Distance(mid, layout.centre) / extent) : 1.0f;
-        AddBuildings(layout, block.area, centrality, rng, specs);
+        AddBuildings(layout, block.area, centrality, rng, plans);
       }
-      block.end = specs.size();
+      block.end = plans.size();
       blocks.push_back(block);
     }
 
   int shares = 0;
   for (const Block& b : blocks) shares += b.park ? 3 : 1;
-  const int greenery = std::max(0, layout.propCount - static_cast<int>(specs.size()));
+  const int greenery = std::max(0, layout.propCount - static_cast<int>(plans.size()));
   int handed = 0;
   for (Block& b : blocks) {
     b.greenery = shares > 0 ? greenery * (b.park ? 3 : 1) / shares : 0;
@@ -303,26 +303,26 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
   for (const Block& b : blocks) {
     taken.clear();
     for (std::size_t i = b.first; i < b.end; ++i)
-      if (specs[i].kind == PropKind::Building)
-        taken.push_back(Footprint(specs[i].position, specs[i].size.x * 0.5f + 1.0f,
-                                  specs[i].size.z * 0.5f + 1.0f));
-    AddGreenery(layout, b.area, b.greenery, taken, rng, specs);
+      if (plans[i].kind == PropKind::Building)
+        taken.push_back(Footprint(plans[i].position, plans[i].size.x * 0.5f + 1.0f,
+                                  plans[i].size.z * 0.5f + 1.0f));
+    AddGreenery(layout, b.area, b.greenery, taken, rng, plans);
   }
 
   // Every prop is under distance control. Mission objects must never carry DisableIfFarAway:
   // the activator would switch them back on while their mission is off.
   SceneObject& props = world.CreateObject("Props", &envirnment);
-  city.props.reserve(specs.size());
+  city.props.reserve(plans.size());
   int numbers[4] = {0, 0, 0, 0};
-  for (const PropSpec& spec : specs) {
-    int& number = numbers[static_cast<int>(spec.kind)];
-    SceneObject& prop = world.CreateObject(NameOf(spec.kind) + std::to_string(number++), &props);
-    prop.Position(spec.position);
-    if (spec.yaw != 0) prop.Rotation(Quaternion::AngleAxis(spec.yaw, Vector3::Up()));
-    if (spec.scale != 1) prop.LocalScale(Vector3::One() * spec.scale);
+  for (const PropPlan& plan : plans) {
+    int& number = numbers[static_cast<int>(plan.kind)];
+    SceneObject& prop = world.CreateObject(NameOf(plan.kind) + std::to_string(number++), &props);
+    prop.Position(plan.position);
+    if (plan.yaw != 0) prop.Rotation(Quaternion::AngleAxis(plan.yaw, Vector3::Up()));
+    if (plan.scale != 1) prop.LocalScale(Vector3::One() * plan.scale);
     // Buildings are solid so that cars stop at their walls; the rest can be driven through.
-    if (spec.kind == PropKind::Building)
-      prop.Add<Collider>().Box(spec.size, {0, spec.size.y * 0.5f, 0});
+    if (plan.kind == PropKind::Building)
+      prop.Add<Collider>().Box(plan.size, {0, plan.size.y * 0.5f, 0});
     prop.Add<DisableIfFarAway>();
     city.props.emplace_back(prop);
   }
