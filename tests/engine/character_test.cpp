@@ -10,23 +10,14 @@
 #include "platform/navigation_overlay.h"
 #include "platform/physics.h"
 #include "tests/support/test_world.h"
+#include "tests/support/volume_counter.h"
 
 namespace police {
 namespace {
 
 using testing::TestWorld;
 
-class VolumeCounter : public Behaviour {
- public:
-  void OnVolumeEntered(Collider& other) override {
-    ++entered;
-    last = &other;
-  }
-  void OnVolumeLeft(Collider&) override { ++left; }
-  int entered = 0;
-  int left = 0;
-  Collider* last = nullptr;
-};
+using testing::VolumeCounter;
 
 class CharacterTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle_controller.h"
 #include "tests/support/test_world.h"
+#include "tests/support/volume_counter.h"
 
 namespace police {
 namespace {
@@ -26,18 +27,7 @@ constexpr float kRestHeight = 0.75f;
 // Degrees away from 0, whichever way round (EulerAngles reports [0, 360)).
 float Tilt(float degrees) { return std::min(degrees, 360.0f - degrees); }
 
-// Counts the trigger contacts of a volume.
-class VolumeCounter : public Behaviour {
- public:
-  void OnVolumeEntered(Collider& other) override {
-    ++entered;
-    last = &other;
-  }
-  void OnVolumeLeft(Collider&) override { ++left; }
-  int entered = 0;
-  int left = 0;
-  Collider* last = nullptr;
-};
+using testing::VolumeCounter;
 
 struct Impact {
   Vehicle* vehicle;
