@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/mainmenu_manager.h"
 #include "platform/world.h"
 
 namespace police {
@@ -40,6 +41,7 @@ void SoundManager::OnFirstFrame() {
   GetWorld().Prefs().SetInt("OpenGarage", 0);
   UpdateSFXVolume(SFXVolume());
   UpdateMusicVolume(MusicVolume());
+  if (MainmenuManager* menu = MainmenuManager::Instance.Get()) menu->UpdateSoundSliders();
 }
 
 void SoundManager::PlayOnce(const Clip& clip) {
