@@ -13,8 +13,11 @@ using namespace widgets;
 
 void BuildStartupScene(World& w) {
   BuildAppManagers(w);
-  PolicyGDRP& policy = w.CreateObject("PolicyGDRP").Add<PolicyGDRP>();
-  w.CreateObject("GDPRScript").Add<GDPRScript>();
+  // The consent network's flow rides on the consent screen's object, which survives the scene
+  // switch, so a form the network still loads or shows is not cut off by the menu loading.
+  SceneObject& consent = w.CreateObject("PolicyGDRP");
+  PolicyGDRP& policy = consent.Add<PolicyGDRP>();
+  consent.Add<GDPRScript>();
 
   SceneObject& canvas = w.CreateObject("Canvas");
   w.CreateObject("Splash", &canvas).Add<Image>().Picture("splash");
