@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/exit_status.h"
 #include "app/options.h"
 
 namespace police {
@@ -29,7 +30,11 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     addDataDir(app);
     app.add_option("--seed", options.seed, "Seed of the game's random numbers");
     app.add_flag("--realtime", options.realtime, "Pace frames at real speed");
-    app.add_flag("--quiet", options.quiet, "Print only the progress lines and the summary");
+    CLI::Option* quiet =
+        app.add_flag("--quiet", options.quiet, "Print the summary only, no progress lines");
+    app.add_flag("--verbose", options.verbose,
+                 "Print the game's log lines too (they always go to the run's log file)")
+        ->excludes(quiet);
     app.add_option("--report", options.report, "Write a JSON report of the play to FILE");
     app.add_option("--missions", options.missions,
                    "Missions to play: indices or objective names, comma separated");
@@ -65,7 +70,7 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "police-game: %s (see --help)\n", e.what());
-    return 2;
+    return exit_status::kUsage;
   }
   options.command = prefs->parsed() ? Command::Prefs : Command::Play;
   return -1;

@@ -13,7 +13,9 @@ struct Options {
   std::string data_dir;
   std::uint64_t seed = 1;
   bool realtime = false;
+  // quiet: the summary only; verbose: the game's log lines too. Diagnostics reach stderr always.
   bool quiet = false;
+  bool verbose = false;
   std::string report;
   // Mission indices or objective names, comma separated; empty: the whole catalogue.
   std::string missions;
@@ -25,7 +27,7 @@ struct Options {
 };
 
 // Parses the command line. Returns an exit status when the program should stop at once (help
-// shown: 0; usage error: 2, with a one-line reason on stderr), or -1 to go on.
+// shown: 0; usage error: exit_status::kUsage, with a one-line reason on stderr), or -1 to go on.
 int ParseCommandLine(int argc, char** argv, Options& options);
 
 }  // namespace police

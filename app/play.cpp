@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/exit_status.h"
 #include "app/play_report.h"
+#include "app/run_log.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
 #include "engine/local_clocks.h"
-#include "engine/recording_log.h"
 #include "engine/runner.h"
 #include "engine/sqlite_preference_store.h"
 #include "platform/world.h"
@@ -60,18 +61,19 @@ int RunPlay(const Options& options, PlayReport* out) {
   std::string error;
   if (!SelectMissions(options.missions, missions, error)) {
     std::fprintf(stderr, "police-game: %s\n", error.c_str());
-    return 2;
+    return exit_status::kUsage;
   }
   const auto wallStart = std::chrono::steady_clock::now();
-  RecordingLog log(!options.quiet);
-  auto prefs = SqlitePreferenceStore::Open(options.data_dir, log);
+  RunLog log(options.verbose);
+  log.OpenFile(options.data_dir);
+  auto prefs = SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics());
   ManualClock clock(kPlayStart);
   Random random(options.seed);
   Application app(options.data_dir);
   PlayReport report;
   report.seed = options.seed;
   {
-    World world({log, *prefs, clock, random, app}, BuildSceneList());
+    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList());
     EngineSystems systems(world);
     clock.Follow([&world] { return world.Time().RealNow(); });
     Runner runner(world);
@@ -81,9 +83,10 @@ int RunPlay(const Options& options, PlayReport* out) {
 
     // On a terminal, a line that counts the game time through the long drives; each progress
     // line overwrites it.
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    const bool terminal = !options.quiet && isatty(STDOUT_FILENO) != 0;
     bool indicator = false;
-    auto say = [&indicator](const std::string& line) {
+    auto say = [&indicator, &options](const std::string& line) {
+      if (options.quiet) return;
       std::printf("%s%s\n", indicator ? "\r\033[K" : "", line.c_str());
       indicator = false;
     };
@@ -122,18 +125,22 @@ int RunPlay(const Options& options, PlayReport* out) {
     if (UserProfileManager* profile = UserProfileManager::Instance.Get()) report.cash = profile->Cash();
   }
   prefs->Save();
-  report.log_lines = log.Count();
+  report.save_problem = prefs->Problem();
+  report.save_path = SqlitePreferenceStore::DatabasePath(options.data_dir);
+  report.log_lines = log.GameLines();
+  report.log_path = log.FilePath();
   report.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  std::printf("\nSummary\n%s", SummaryTable(report).c_str());
+  std::printf("%sSummary\n%s", options.quiet ? "" : "\n", SummaryTable(report).c_str());
+  bool reportWritten = true;
   if (!options.report.empty() && !WriteReport(report, options.report, error)) {
-    std::fprintf(stderr, "police-game: %s\n", error.c_str());
-    return 1;
+    log.Diagnostics().Error(error);
+    reportWritten = false;
   }
   if (out) *out = report;
-  for (const MissionOutcome& m : report.missions)
-    if (!m.won) return 1;
-  return 0;
+  const bool everyMissionWon = std::all_of(report.missions.begin(), report.missions.end(),
+                                           [](const MissionOutcome& m) { return m.won; });
+  return exit_status::AfterPlay(reportWritten, report.save_problem.empty(), everyMissionWon);
 }
 
 }  // namespace police

@@ -14,8 +14,7 @@ bool SelectMissions(const std::string& list, std::vector<int>& out, std::string&
 
 struct PlayReport;
 
-// Returns the exit status: 0 when every mission played was won, 1 otherwise, 2 for bad options.
-// The play's figures go to `out` when given.
+// Returns the exit status (app/exit_status.h). The play's figures go to `out` when given.
 int RunPlay(const Options& options, PlayReport* out = nullptr);
 
 }  // namespace police

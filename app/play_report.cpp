@@ -55,7 +55,11 @@ std::string SummaryTable(const PlayReport& r) {
                 "  log lines written  %zu\n",
                 won, r.missions.size(), earned, r.cash, r.game_seconds, r.wall_seconds, speedUp,
                 r.refuels, r.sounds, r.log_lines);
-  return text;
+  std::string table = text;
+  if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
+  table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"
+                                  : "  save NOT KEPT      " + r.save_problem + "\n";
+  return table;
 }
 
 }  // namespace police

@@ -171,39 +171,38 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
   const std::string path = DatabasePath(dataDirectory);
   constexpr const char* kMemoryOnly = "preferences are kept in memory only, until the game quits";
 
+  auto memoryOnly = [&](std::string why) {
+    log.Error(fmt::format("Preference store: {}; {}", why, kMemoryOnly));
+    store->problem_ = std::move(why);
+    return std::move(store);
+  };
+
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();
   fs::create_directories(folder, ec);
   if (ec) {
-    log.Error(fmt::format("Preference store: cannot create the folder {} ({}); {}", folder.string(),
-                          ec.message(), kMemoryOnly));
-    return store;
+    return memoryOnly(
+        fmt::format("cannot create the folder {} ({})", folder.string(), ec.message()));
   }
 
   std::optional<AttachFailure> failure = store->Attach(path);
   if (!failure) return store;
-  if (failure->transient || !Exists(path)) {
-    log.Error(fmt::format("Preference store: cannot open {} ({}); {}", path, failure->reason,
-                          kMemoryOnly));
-    return store;
-  }
+  if (failure->transient || !Exists(path))
+    return memoryOnly(fmt::format("cannot open {} ({})", path, failure->reason));
 
   std::string moved;
   std::string moveError;
   if (!MoveAside(path, moved, moveError)) {
-    log.Error(fmt::format("Preference store: {} is unreadable ({}) and {}; {}", path,
-                          failure->reason, moveError, kMemoryOnly));
-    return store;
+    return memoryOnly(
+        fmt::format("{} is unreadable ({}) and {}", path, failure->reason, moveError));
   }
   log.Error(fmt::format(
       "Preference store: {} is unreadable ({}); moved it to {} and started from defaults", path,
       failure->reason, moved));
 
   failure = store->Attach(path);
-  if (failure) {
-    log.Error(fmt::format("Preference store: cannot create a fresh {} ({}); {}", path,
-                          failure->reason, kMemoryOnly));
-  }
+  if (failure)
+    return memoryOnly(fmt::format("cannot create a fresh {} ({})", path, failure->reason));
   return store;
 }
 
@@ -453,6 +452,7 @@ bool SqlitePreferenceStore::Commit(bool sync) {
     return false;
   }
   unsynced_ = !synced;
+  problem_.clear();
   if (failed_commits_ > 0) {
     log_.Info(
         fmt::format("Preference store: saved again after {} failed attempts", failed_commits_));
@@ -471,6 +471,7 @@ void SqlitePreferenceStore::ClearDirty() {
 }
 
 void SqlitePreferenceStore::ReportCommitFailure(std::string_view what) {
+  problem_ = fmt::format("could not save {} changed keys ({})", dirty_.size(), what);
   // Once per streak: a locked file would otherwise log every frame.
   if (failed_commits_++ == 0) {
     log_.Error(fmt::format(

@@ -77,6 +77,9 @@ class SqlitePreferenceStore : public PreferenceStore {
 
   // False when no file could be created and the values live in memory only.
   bool IsPersistent() const { return db_ != nullptr; }
+  // Why the values are not all on disk (memory only, or the last commit failed); empty when
+  // every committed frame is.
+  const std::string& Problem() const { return problem_; }
   // Keys written or deleted since the last successful commit.
   std::size_t PendingKeys() const { return dirty_.size(); }
 
@@ -122,6 +125,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   sqlite3_stmt* delete_ = nullptr;
   bool unsynced_ = false;  // commits since the last sync
   int failed_commits_ = 0;
+  std::string problem_;
 };
 
 }  // namespace police

@@ -1,0 +1,169 @@
+// The police-game program as a player meets it from a shell: what reaches the terminal, the log
+// files, exit statuses, and a save that cannot be kept.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/exit_status.h"
+#include "app/run_log.h"
+#include "tests/app/program_runner.h"
+
+namespace police {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The value after a summary label ("  log file           /x/y.log").
+std::string SummaryValue(const std::string& out, const std::string& label) {
+  for (const std::string& line : Lines(out))
+    if (line.starts_with("  " + label)) {
+      const std::size_t start = line.find_first_not_of(' ', 2 + label.size());
+      return start == std::string::npos ? "" : line.substr(start);
+    }
+  return {};
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
+      if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+  }
+
+  // A play of the first mission on the fixture's data directory, with more arguments.
+  ProgramRun PlayFirstMission(std::vector<std::string> more = {},
+                              const testing::Credentials* as = nullptr) {
+    std::vector<std::string> args{"play", "--data-dir", data, "--missions", "0"};
+    args.insert(args.end(), more.begin(), more.end());
+    return runner.Run(args, as);
+  }
+
+  const fs::path root = fs::temp_directory_path() /
+                        ("police-program-" + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const std::string data = (root / "data").string();
+  testing::ProgramRunner runner{root / "runs"};
+};
+
+TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
+  const ProgramRun plain = PlayFirstMission();
+  ASSERT_EQ(plain.status, exit_status::kDone) << plain.err;
+  EXPECT_TRUE(plain.err.empty()) << plain.err;
+  EXPECT_TRUE(Has(plain.out, "Mission 1/1: \"Patrol Route\" won")) << plain.out;
+  const std::string logPath = SummaryValue(plain.out, "log file");
+  ASSERT_TRUE(fs::path(logPath).parent_path() == fs::path(data) / "logs") << plain.out;
+  std::vector<std::string> gameLines;
+  for (const std::string& line : Lines(ReadFile(logPath)))
+    if (!line.starts_with("error: ") && !line.starts_with("police-game: ")) gameLines.push_back(line);
+  ASSERT_FALSE(gameLines.empty());
+  EXPECT_EQ(SummaryValue(plain.out, "log lines written"), std::to_string(Lines(ReadFile(logPath)).size()));
+  for (const std::string& line : gameLines) EXPECT_FALSE(Has(plain.out, line + "\n")) << line;
+
+  const ProgramRun verbose = PlayFirstMission({"--verbose"});
+  ASSERT_EQ(verbose.status, exit_status::kDone) << verbose.err;
+  for (const std::string& line : gameLines) EXPECT_TRUE(Has(verbose.out, line + "\n")) << line;
+  EXPECT_TRUE(Has(verbose.out, "Mission 1/1:"));
+
+  const ProgramRun quiet = PlayFirstMission({"--quiet"});
+  ASSERT_EQ(quiet.status, exit_status::kDone) << quiet.err;
+  EXPECT_FALSE(Has(quiet.out, "Mission 1/1")) << quiet.out;
+  EXPECT_TRUE(quiet.out.starts_with("Summary\n")) << quiet.out;
+  EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1500)");
+
+  // One file per run, each in its own name.
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(data) / "logs"), fs::directory_iterator()), 3);
+}
+
+TEST_F(Program, OnlyTheNewestLogFilesAreKept) {
+  const fs::path logs = fs::path(data) / "logs";
+  fs::create_directories(logs);
+  for (int day = 10; day < 22; ++day)
+    std::ofstream(logs / ("police-game-200001" + std::to_string(day) + "T000000Z-1.log")) << "old\n";
+  std::ofstream(logs / "notes.txt") << "not a log of ours\n";
+  const ProgramRun run = PlayFirstMission({"--quiet"});
+  ASSERT_EQ(run.status, exit_status::kDone) << run.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(logs)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(RunLog::kKeptFiles) + 1);
+  EXPECT_EQ(names.front(), "notes.txt");
+  EXPECT_EQ(names[1], "police-game-20000113T000000Z-1.log");  // the three oldest are gone
+  EXPECT_EQ(fs::path(SummaryValue(run.out, "log file")).filename(), names.back());
+}
+
+TEST_F(Program, ASaveThatCannotBeKeptIsSaidOnStderrAndInTheSummaryEvenWhenQuiet) {
+  std::ofstream(data) << "a file where the data directory should be\n";
+  const ProgramRun run = PlayFirstMission({"--quiet"});
+  EXPECT_EQ(run.status, exit_status::kSaveNotKept);
+  EXPECT_TRUE(Has(run.err, data + "/prefs")) << run.err;
+  EXPECT_TRUE(Has(run.err, "Not a directory")) << run.err;
+  EXPECT_TRUE(Has(SummaryValue(run.out, "save NOT KEPT"), "Not a directory")) << run.out;
+  EXPECT_EQ(SummaryValue(run.out, "missions won"), "1 / 1");
+}
+
+TEST_F(Program, AReadOnlyDataDirectoryKeepsNoSaveForAUserWhoIsNotRoot) {
+  const testing::Credentials nobody;
+  const testing::Credentials* as = nullptr;
+  if (::geteuid() == 0) {
+    as = &nobody;  // root writes anywhere: play as nobody
+  } else if (::access("/", W_OK) == 0) {
+    GTEST_SKIP() << "this user can write everywhere and cannot drop that right";
+  }
+  fs::create_directories(data);
+  fs::permissions(root, fs::perms::all);  // reachable by nobody
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const ProgramRun run = PlayFirstMission({"--quiet"}, as);
+  if (run.status == testing::kCouldNotStart) GTEST_SKIP() << "could not start the program as nobody";
+  EXPECT_EQ(run.status, exit_status::kSaveNotKept) << run.err;
+  EXPECT_TRUE(Has(run.err, "Permission denied")) << run.err;
+  EXPECT_TRUE(Has(SummaryValue(run.out, "save NOT KEPT"), "Permission denied")) << run.out;
+  EXPECT_TRUE(fs::is_empty(data));
+}
+
+TEST_F(Program, ACorruptStoreIsMovedAsideWithAWarningAndTheNewSaveIsKept) {
+  fs::create_directories(fs::path(data) / "prefs");
+  const fs::path store = fs::path(data) / "prefs" / "preferences.db";
+  std::ofstream(store) << "scribbled over by something else";
+  const ProgramRun run = PlayFirstMission({"--quiet"});
+  EXPECT_EQ(run.status, exit_status::kDone) << run.err;
+  EXPECT_TRUE(Has(run.err, "moved it to " + store.string() + ".corrupt-1")) << run.err;
+  EXPECT_EQ(ReadFile(store.string() + ".corrupt-1"), "scribbled over by something else");
+  EXPECT_EQ(SummaryValue(run.out, "save kept in"), store.string()) << run.out;
+  const ProgramRun cash = runner.Run({"prefs", "--data-dir", data, "get", "Cash"});
+  EXPECT_EQ(cash.out, "500\n");
+}
+
+}  // namespace
+}  // namespace police
