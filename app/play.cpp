@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/data_directory_lock.h"
 #include "app/exit_status.h"
 #include "app/play_report.h"
 #include "app/run_log.h"
@@ -65,8 +66,17 @@ int RunPlay(const Options& options, PlayReport* out) {
   }
   const auto wallStart = std::chrono::steady_clock::now();
   RunLog log(options.verbose);
+  const DataDirectoryLock lock = DataDirectoryLock::Acquire(options.data_dir, true);
+  if (lock.state() == DataDirectoryLock::State::Busy) {
+    log.Diagnostics().Error(lock.Message());
+    return exit_status::kBusy;
+  }
   log.OpenFile(options.data_dir);
-  auto prefs = SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics());
+  // Without the lock another run could write the same store: this one keeps nothing.
+  auto prefs = lock.state() == DataDirectoryLock::State::Held
+                   ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
+                   : SqlitePreferenceStore::MemoryOnly(
+                         log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
   ManualClock clock(kPlayStart);
   Random random(options.seed);
   Application app(options.data_dir);

@@ -1,21 +1,32 @@
 #include "app/prefs_command.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "app/data_directory_lock.h"
+#include "app/exit_status.h"
 #include "engine/preference_inspector.h"
 
 namespace police {
 
 namespace {
-int Fail(const std::string& error) {
+int Fail(const std::string& error, int status = exit_status::kFailed) {
   std::fprintf(stderr, "police-game prefs: %s\n", error.c_str());
-  return 1;
+  return status;
 }
 }  // namespace
 
 int RunPrefsCommand(const Options& options) {
   const bool writes = options.prefs_action == PrefsAction::Set ||
                       options.prefs_action == PrefsAction::Delete;
+  // A running game would overwrite the change, or lose its own: writes wait for it to finish.
+  // Reads see its last committed frame.
+  std::optional<DataDirectoryLock> lock;
+  if (writes) {
+    lock.emplace(DataDirectoryLock::Acquire(options.data_dir, false));
+    if (lock->state() == DataDirectoryLock::State::Busy)
+      return Fail(lock->Message() + "; try again once it has finished", exit_status::kBusy);
+  }
   auto opened = PreferenceInspector::Open(options.data_dir,
                                           writes ? PreferenceInspector::Access::ReadWrite
                                                  : PreferenceInspector::Access::ReadOnly);
@@ -50,7 +61,7 @@ int RunPrefsCommand(const Options& options) {
       return 0;
     }
   }
-  return 1;
+  return exit_status::kFailed;
 }
 
 }  // namespace police

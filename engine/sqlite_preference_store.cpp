@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 // frame for long; a commit that still finds the file busy is retried next frame.
 constexpr int kBusyTimeoutMs = 100;
 
+constexpr const char* kMemoryOnly = "preferences are kept in memory only, until the game quits";
+
 constexpr const char* kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS prefs("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
@@ -165,17 +167,20 @@ int SqlitePreferenceStore::BindValue(sqlite3_stmt* statement, int typeIndex, int
   }
 }
 
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::MemoryOnly(Log& log,
+                                                                         std::string why) {
+  std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(log));
+  store->problem_ = std::move(why);
+  log.Error(fmt::format("Preference store: {}; {}", store->problem_, kMemoryOnly));
+  return store;
+}
+
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& dataDirectory,
                                                                    Log& log) {
   std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(log));
   const std::string path = DatabasePath(dataDirectory);
-  constexpr const char* kMemoryOnly = "preferences are kept in memory only, until the game quits";
 
-  auto memoryOnly = [&](std::string why) {
-    log.Error(fmt::format("Preference store: {}; {}", why, kMemoryOnly));
-    store->problem_ = std::move(why);
-    return std::move(store);
-  };
+  auto memoryOnly = [&log](std::string why) { return MemoryOnly(log, std::move(why)); };
 
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();

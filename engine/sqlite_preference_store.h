@@ -41,6 +41,9 @@ class SqlitePreferenceStore : public PreferenceStore {
   // Never fails: falls back to a fresh store, then to memory only, logging why.
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& dataDirectory, Log& log);
 
+  // A store that keeps nothing on disk, for a data directory that must not be written; logs why.
+  static std::unique_ptr<SqlitePreferenceStore> MemoryOnly(Log& log, std::string why);
+
   // <dataDirectory>/prefs/preferences.db
   static std::string DatabasePath(const std::string& dataDirectory);
 

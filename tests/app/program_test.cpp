@@ -1,7 +1,9 @@
 // The police-game program as a player meets it from a shell: what reaches the terminal, the log
 // files, exit statuses, and a save that cannot be kept.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,16 @@ std::string SummaryValue(const std::string& out, const std::string& label) {
       return start == std::string::npos ? "" : line.substr(start);
     }
   return {};
+}
+
+// Waits until the data directory's lock file names the process as its holder.
+bool WaitForLockHolder(const std::string& data, pid_t pid) {
+  const fs::path file = fs::path(data) / "prefs" / "game.lock";
+  for (int i = 0; i < 2000; ++i) {
+    if (ReadFile(file) == std::to_string(pid) + "\n") return true;
+    ::usleep(5000);
+  }
+  return false;
 }
 
 class Program : public ::testing::Test {
@@ -163,6 +175,49 @@ TEST_F(Program, ACorruptStoreIsMovedAsideWithAWarningAndTheNewSaveIsKept) {
   EXPECT_EQ(SummaryValue(run.out, "save kept in"), store.string()) << run.out;
   const ProgramRun cash = runner.Run({"prefs", "--data-dir", data, "get", "Cash"});
   EXPECT_EQ(cash.out, "500\n");
+}
+
+TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);  // a store to look into
+  const pid_t first = runner.Start({"play", "--data-dir", data, "--quiet"});
+  ASSERT_TRUE(WaitForLockHolder(data, first));
+  ::kill(first, SIGSTOP);  // it holds the directory for as long as the test looks
+  const ProgramRun second = PlayFirstMission();
+  const ProgramRun list = runner.Run({"prefs", "--data-dir", data, "list"});
+  const ProgramRun get = runner.Run({"prefs", "--data-dir", data, "get", "Cash"});
+  const ProgramRun set =
+      runner.Run({"prefs", "--data-dir", data, "set", "Cash", "1", "--type", "int"});
+  const ProgramRun remove = runner.Run({"prefs", "--data-dir", data, "delete", "Cash"});
+  ::kill(first, SIGCONT);
+  const ProgramRun played = runner.Wait(first);
+
+  EXPECT_EQ(second.status, exit_status::kBusy);
+  EXPECT_TRUE(second.out.empty()) << second.out;
+  ASSERT_EQ(Lines(second.err).size(), 1u) << second.err;
+  EXPECT_TRUE(Has(second.err, data)) << second.err;
+  EXPECT_TRUE(Has(second.err, "(pid " + std::to_string(first) + ")")) << second.err;
+  EXPECT_EQ(list.status, exit_status::kDone) << list.err;
+  EXPECT_TRUE(Has(list.out, "Cash\tint\t500\n")) << list.out;
+  EXPECT_EQ(get.out, "500\n");
+  for (const ProgramRun* refused : {&set, &remove}) {
+    EXPECT_EQ(refused->status, exit_status::kBusy);
+    EXPECT_TRUE(Has(refused->err, "(pid " + std::to_string(first) + ")")) << refused->err;
+  }
+
+  ASSERT_EQ(played.status, exit_status::kDone) << played.err;
+  EXPECT_EQ(SummaryValue(played.out, "cash earned"), "7100 (balance 7600)");
+  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7600\n");
+}
+
+TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
+  const pid_t killed = runner.Start({"play", "--data-dir", data, "--quiet"});
+  ASSERT_TRUE(WaitForLockHolder(data, killed));
+  ::kill(killed, SIGKILL);
+  EXPECT_EQ(runner.Wait(killed).status, 128 + SIGKILL);
+  const ProgramRun next = PlayFirstMission({"--quiet"});
+  EXPECT_EQ(next.status, exit_status::kDone) << next.err;
+  EXPECT_TRUE(next.err.empty()) << next.err;
+  EXPECT_EQ(SummaryValue(next.out, "save kept in"), data + "/prefs/preferences.db");
 }
 
 }  // namespace
