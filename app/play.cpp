@@ -71,6 +71,11 @@ int RunPlay(const Options& options, PlayReport* out) {
     log.Diagnostics().Error(lock.Message());
     return exit_status::kBusy;
   }
+  ReportFile reportFile;
+  if (!options.report.empty() && !reportFile.Open(options.report, error)) {
+    log.Diagnostics().Error(error);
+    return exit_status::kReportNotWritten;
+  }
   log.OpenFile(options.data_dir);
   // Without the lock another run could write the same store: this one keeps nothing.
   auto prefs = lock.state() == DataDirectoryLock::State::Held
@@ -143,7 +148,7 @@ int RunPlay(const Options& options, PlayReport* out) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::printf("%sSummary\n%s", options.quiet ? "" : "\n", SummaryTable(report).c_str());
   bool reportWritten = true;
-  if (!options.report.empty() && !WriteReport(report, options.report, error)) {
+  if (!options.report.empty() && !reportFile.Write(report, error)) {
     log.Diagnostics().Error(error);
     reportWritten = false;
   }

@@ -1,13 +1,29 @@
 // The only file that includes the JSON library (it is slow to compile).
 #include "app/play_report.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 namespace police {
 
-bool WriteReport(const PlayReport& report, const std::string& path, std::string& error) {
+ReportFile::~ReportFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool ReportFile::Open(const std::string& path, std::string& error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) {
+    error = "cannot write the report to " + path + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
+bool ReportFile::Write(const PlayReport& report, std::string& error) {
   nlohmann::ordered_json missions = nlohmann::ordered_json::array();
   for (const MissionOutcome& m : report.missions)
     missions.push_back({{"index", m.index},
@@ -24,17 +40,16 @@ bool WriteReport(const PlayReport& report, const std::string& path, std::string&
                                       {"wall_seconds", report.wall_seconds},
                                       {"missions", missions},
                                       {"cash", report.cash}};
-  std::ofstream out(path);
-  if (!out) {
-    error = "cannot write the report to " + path;
-    return false;
-  }
-  out << doc.dump(2) << '\n';
-  if (!out) {
-    error = "writing the report to " + path + " failed";
-    return false;
-  }
-  return true;
+  const std::string text = doc.dump(2) + "\n";
+  std::FILE* file = std::exchange(file_, nullptr);
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                       std::fflush(file) == 0;
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return true;
+  error = "writing the report to " + path_ + " failed (" +
+          std::strerror(written ? errno : writeError) + ")";
+  return false;
 }
 
 std::string SummaryTable(const PlayReport& r) {

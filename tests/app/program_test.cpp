@@ -177,6 +177,25 @@ TEST_F(Program, ACorruptStoreIsMovedAsideWithAWarningAndTheNewSaveIsKept) {
   EXPECT_EQ(cash.out, "500\n");
 }
 
+TEST_F(Program, AReportThatCannotBeWrittenHasItsOwnStatus) {
+  const struct {
+    std::string report;
+    bool played;  // a path that cannot be opened fails before the play
+  } cases[] = {{"/dev/full", true},
+               {(root / "missing" / "report.json").string(), false},
+               {root.string(), false}};
+  for (const auto& c : cases) {
+    const ProgramRun run = PlayFirstMission({"--quiet", "--report", c.report});
+    EXPECT_EQ(run.status, exit_status::kReportNotWritten) << c.report;
+    EXPECT_TRUE(Has(run.err, "report to " + c.report)) << run.err;
+    EXPECT_EQ(Has(run.out, "Summary"), c.played) << c.report << "\n" << run.out;
+  }
+  // It comes before a save that was not kept.
+  std::ofstream(data) << "a file where the data directory should be\n";
+  EXPECT_EQ(PlayFirstMission({"--quiet", "--report", "/dev/full"}).status,
+            exit_status::kReportNotWritten);
+}
+
 TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);  // a store to look into
   const pid_t first = runner.Start({"play", "--data-dir", data, "--quiet"});
