@@ -69,6 +69,18 @@ std::string Validate(sqlite3* db, const std::string& path, bool writable) {
     return fmt::format("{} is not a readable preference store ({})", path, sqlite3_errmsg(db));
   }
   if (verdict != "ok") return fmt::format("{} is corrupt (integrity check: {})", path, verdict);
+  Statement version;
+  int format = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version.handle, nullptr) != SQLITE_OK ||
+      Run(version.handle, [&](sqlite3_stmt* row) { format = sqlite3_column_int(row, 0); }) !=
+          SQLITE_OK) {
+    return fmt::format("{} is not a readable preference store ({})", path, sqlite3_errmsg(db));
+  }
+  // Its rows may mean something else: a newer build's save is read by that build only.
+  if (format > SqlitePreferenceStore::kFormatVersion) {
+    return fmt::format("{} is of a newer format ({}) than this build knows ({})", path, format,
+                       SqlitePreferenceStore::kFormatVersion);
+  }
   for (const char* sql :
        {SqlitePreferenceStore::kSelectAllSql, SqlitePreferenceStore::kUpsertSql}) {
     if (!writable && sql == SqlitePreferenceStore::kUpsertSql) continue;

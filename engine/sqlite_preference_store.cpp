@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,23 @@ std::string SqlitePreferenceStore::DatabasePath(const std::string& dataDirectory
   return (fs::path(dataDirectory) / "prefs" / "preferences.db").string();
 }
 
+SqlitePreferenceStore::AttachFailure SqlitePreferenceStore::NewerFormat(int format) {
+  return AttachFailure{fmt::format("it is of a newer format ({}) than this build knows ({}); it "
+                                   "is left as it is",
+                                   format, kFormatVersion),
+                       true};
+}
+
+int SqlitePreferenceStore::HeaderFormat(const std::string& path) {
+  // The user version is the big-endian 32-bit number at offset 60 of the header.
+  unsigned char header[64] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+  const std::uint32_t format = std::uint32_t{header[60]} << 24 | std::uint32_t{header[61]} << 16 |
+                               std::uint32_t{header[62]} << 8 | header[63];
+  return static_cast<int>(format);
+}
+
 bool SqlitePreferenceStore::HasDatabaseHeader(const std::string& path) {
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
   std::ifstream in(path, std::ios::binary);
@@ -192,7 +210,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
 
   std::optional<AttachFailure> failure = store->Attach(path);
   if (!failure) return store;
-  if (failure->transient || !Exists(path))
+  if (failure->leave_alone || !Exists(path))
     return memoryOnly(fmt::format("cannot open {} ({})", path, failure->reason));
 
   std::string moved;
@@ -218,6 +236,8 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return AttachFailure{"it is not a regular file", false};
     if (!HasDatabaseHeader(path)) return AttachFailure{"it is not a database file", false};
+    // Caught before SQLite opens it, which would leave a -wal and a -shm file beside it.
+    if (const int format = HeaderFormat(path); format > kFormatVersion) return NewerFormat(format);
   }
   auto fail = [this](int rc, std::string reason) {
     if (reason.empty()) reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -244,6 +264,14 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
     std::replace(text.begin(), text.end(), '\n', ' ');
     if (text.size() > 200) text.resize(200);
     return fail(SQLITE_CORRUPT, "integrity check failed: " + text);
+  }
+  rc = QueryText(db_, "PRAGMA user_version", text);
+  if (rc != SQLITE_OK) return fail(rc, {});
+  // Seen here only when the newer format sits in the WAL, not yet in the file's header.
+  const int format = std::atoi(text.c_str());
+  if (format > kFormatVersion) {
+    Detach();
+    return NewerFormat(format);
   }
   rc = QueryText(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
                  text);
@@ -280,11 +308,20 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
   const std::string journalMode = text;
   rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, {});
-  if (!hasTable) {
-    rc = sqlite3_exec(db_, kCreateTableSql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = prepare();
-    if (rc != SQLITE_OK) return fail(rc, {});
+  if (format < kFormatVersion) {
+    // One transaction: the file is either at its old format or wholly at the current one.
+    // Each format's changes to the one before it go here, in order.
+    std::string upgrade = "BEGIN IMMEDIATE;";
+    if (!hasTable) upgrade += std::string(kCreateTableSql) + ";";
+    upgrade += fmt::format("PRAGMA user_version = {}; COMMIT;", kFormatVersion);
+    rc = sqlite3_exec(db_, upgrade.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string reason = sqlite3_errmsg(db_);
+      if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail(rc, "upgrading its format failed: " + reason);
+    }
   }
+  if (!hasTable && (rc = prepare()) != SQLITE_OK) return fail(rc, {});
 
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(db_, kSelectAllSql, -1, &select, nullptr);

@@ -2,6 +2,7 @@
 // files, exit statuses, and a save that cannot be kept.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "app/exit_status.h"
 #include "app/run_log.h"
+#include "engine/sqlite_preference_store.h"
 #include "tests/app/program_runner.h"
 
 namespace police {
@@ -175,6 +177,30 @@ TEST_F(Program, ACorruptStoreIsMovedAsideWithAWarningAndTheNewSaveIsKept) {
   EXPECT_EQ(SummaryValue(run.out, "save kept in"), store.string()) << run.out;
   const ProgramRun cash = runner.Run({"prefs", "--data-dir", data, "get", "Cash"});
   EXPECT_EQ(cash.out, "500\n");
+}
+
+TEST_F(Program, AStoreOfANewerFormatIsRefusedAndLeftAsItIs) {
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
+  const std::string store = SqlitePreferenceStore::DatabasePath(data);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  const std::string newer =
+      "PRAGMA user_version = " + std::to_string(SqlitePreferenceStore::kFormatVersion + 1);
+  ASSERT_EQ(sqlite3_exec(db, newer.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const std::string bytes = ReadFile(store);
+
+  const ProgramRun run = PlayFirstMission({"--quiet"});
+  EXPECT_EQ(run.status, exit_status::kSaveNotKept);
+  EXPECT_TRUE(Has(run.err, store)) << run.err;
+  EXPECT_TRUE(Has(run.err, "newer format")) << run.err;
+  EXPECT_TRUE(Has(SummaryValue(run.out, "save NOT KEPT"), "newer format")) << run.out;
+  const ProgramRun list = runner.Run({"prefs", "--data-dir", data, "list"});
+  EXPECT_EQ(list.status, exit_status::kFailed);
+  EXPECT_TRUE(Has(list.err, "newer format")) << list.err;
+  EXPECT_TRUE(ReadFile(store) == bytes) << "the store was changed";
+  for (const auto& entry : fs::directory_iterator(fs::path(store).parent_path()))
+    EXPECT_FALSE(Has(entry.path().filename(), "corrupt")) << entry.path();
 }
 
 TEST_F(Program, AReportThatCannotBeWrittenHasItsOwnStatus) {
