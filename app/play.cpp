@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,27 +34,29 @@ constexpr Ticks kPlayStart = kUnixEpochTicks + 1'798'761'600LL * timespan::kTick
 
 bool SelectMissions(const std::string& list, std::vector<int>& out, std::string& error) {
   const auto catalogue = MissionCatalogue();
-  std::vector<bool> chosen(catalogue.size(), list.empty());
-  std::size_t start = 0;
-  while (!list.empty() && start <= list.size()) {
+  if (list.empty()) {
+    for (std::size_t i = 0; i < catalogue.size(); ++i) out.push_back(static_cast<int>(i));
+    return true;
+  }
+  for (std::size_t start = 0; start <= list.size();) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     const std::string item = list.substr(start, comma - start);
     start = comma + 1;
-    if (item.empty()) continue;
-    bool known = false;
+    if (item.empty()) {
+      error = "an empty entry in the mission list \"" + list + "\"";
+      return false;
+    }
+    int found = -1;
     for (std::size_t i = 0; i < catalogue.size(); ++i)
-      if (item == std::to_string(i) || item == ObjectiveName(catalogue[i].objective)) {
-        chosen[i] = true;
-        known = true;
-      }
-    if (!known) {
+      if (item == std::to_string(i) || item == ObjectiveName(catalogue[i].objective))
+        found = static_cast<int>(i);
+    if (found < 0) {
       error = "unknown mission \"" + item + "\" (indices 0-" +
               std::to_string(catalogue.size() - 1) + " or objective names)";
       return false;
     }
+    out.push_back(found);
   }
-  for (std::size_t i = 0; i < chosen.size(); ++i)
-    if (chosen[i]) out.push_back(static_cast<int>(i));
   return true;
 }
 
@@ -87,8 +90,11 @@ int RunPlay(const Options& options, PlayReport* out) {
   Application app(options.data_dir);
   PlayReport report;
   report.seed = options.seed;
+  report.layout_seed = options.layout_seed;
   {
-    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList());
+    GameplaySceneSettings scene;
+  scene.placement_seed = options.layout_seed;
+  World world({log.Game(), *prefs, clock, random, app}, BuildSceneList(scene));
     EngineSystems systems(world);
     clock.Follow([&world] { return world.Time().RealNow(); });
     Runner runner(world);
@@ -124,12 +130,22 @@ int RunPlay(const Options& options, PlayReport* out) {
                     entry.title.data(), static_cast<int>(ObjectiveName(entry.objective).size()),
                     ObjectiveName(entry.objective).data());
       say(line);
+      UserProfileManager* profile = UserProfileManager::Instance.Get();
+      const int cashBefore = profile ? profile->Cash() : 0;
       MissionOutcome outcome = pilot.Play(missions[n]);
+      // What was added, not the mission's reward: the cash stops at its maximum.
+      if (profile) {
+        outcome.cash_after = profile->Cash();
+        outcome.reward = outcome.cash_after - cashBefore;
+      }
+      const std::string cash = outcome.cash_after == std::numeric_limits<int>::max()
+                                   ? "at its maximum"
+                                   : std::to_string(outcome.cash_after);
       std::snprintf(line, sizeof line,
-                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %d",
+                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %s",
                     n + 1, missions.size(), outcome.title.c_str(),
                     outcome.won ? "won" : "failed", outcome.game_seconds, outcome.reward,
-                    outcome.cash_after);
+                    cash.c_str());
       say(line);
       report.missions.push_back(std::move(outcome));
     }

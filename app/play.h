@@ -9,7 +9,8 @@
 namespace police {
 
 // The missions named in `list` (indices or objective names, comma separated; empty: all), in
-// catalogue order; false with a reason for a name that is neither.
+// the order given, each as often as given; false with a reason for an empty entry or a name
+// that is neither.
 bool SelectMissions(const std::string& list, std::vector<int>& out, std::string& error);
 
 struct PlayReport;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,7 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                         {"cash_after", m.cash_after}});
   const nlohmann::ordered_json doc = {{"version", 1},
                                       {"seed", report.seed},
+                                      {"layout_seed", report.layout_seed},
                                       {"frames", report.frames},
                                       {"game_seconds", report.game_seconds},
                                       {"wall_seconds", report.wall_seconds},
@@ -62,13 +64,14 @@ std::string SummaryTable(const PlayReport& r) {
   char text[512];
   std::snprintf(text, sizeof text,
                 "  missions won       %d / %zu\n"
-                "  cash earned        %d (balance %d)\n"
+                "  cash earned        %d (balance %d%s)\n"
                 "  game time          %.1f s\n"
                 "  wall time          %.2f s (%.0fx real time)\n"
                 "  refuels            %d\n"
                 "  sounds played      %zu\n"
                 "  log lines written  %zu\n",
-                won, r.missions.size(), earned, r.cash, r.game_seconds, r.wall_seconds, speedUp,
+                won, r.missions.size(), earned, r.cash,
+                r.cash == std::numeric_limits<int>::max() ? ", its maximum" : "", r.game_seconds, r.wall_seconds, speedUp,
                 r.refuels, r.sounds, r.log_lines);
   std::string table = text;
   if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";

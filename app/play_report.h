@@ -11,6 +11,7 @@ namespace police {
 
 struct PlayReport {
   std::uint64_t seed = 0;
+  std::uint64_t layout_seed = 0;
   std::uint64_t frames = 0;
   double game_seconds = 0;
   double wall_seconds = 0;
@@ -24,7 +25,7 @@ struct PlayReport {
   int refuels = 0;
 };
 
-// The JSON report: {"version":1, "seed":N, "frames":N, "game_seconds":x, "wall_seconds":y,
+// The JSON report: {"version":1, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x, "wall_seconds":y,
 // "missions":[...], "cash":n}. The file is opened before the play, so that a path that cannot
 // be written fails before minutes of play.
 class ReportFile {

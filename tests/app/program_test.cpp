@@ -8,12 +8,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/exit_status.h"
 #include "app/run_log.h"
+#include "content/mission_catalogue.h"
 #include "engine/sqlite_preference_store.h"
 #include "tests/app/program_runner.h"
 
@@ -263,6 +267,209 @@ TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
   EXPECT_EQ(next.status, exit_status::kDone) << next.err;
   EXPECT_TRUE(next.err.empty()) << next.err;
   EXPECT_EQ(SummaryValue(next.out, "save kept in"), data + "/prefs/preferences.db");
+}
+
+TEST_F(Program, ArgumentErrorsExitWithTwoAndOneLineBeforeAnythingRuns) {
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
+  const std::string stored = runner.Run({"prefs", "--data-dir", data, "list"}).out;
+  const std::string fresh = (root / "fresh").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seed", "-1"},
+      {"--seed", "99999999999999999999"},
+      {"--seed", ""},
+      {"--seed", "12abc"},
+      {"--layout-seed", "-3"},
+      {"--missions", ","},
+      {"--missions", "0,,1"},
+      {"--missions", ""},
+      {"--missions", "flying"},
+      {"--quiet", "--verbose"},
+      {"--bogus"},
+      {"prefs", "set", "Cash", "5"},
+      {"prefs", "set", "", "5", "--type", "string"},
+      {"prefs", "set", "Odd\tKey", "5", "--type", "int"},
+      {"prefs", "set", "Odd\nKey", "5", "--type", "int"},
+      {"prefs", "set", "Bell\aKey", "5", "--type", "int"},
+      {"prefs", "set", "Username", "two\tfields", "--type", "string"},
+      {"prefs", "set", "Username", "two\nlines", "--type", "string"},
+      {"prefs", "set", "MusicVolume", "nan", "--type", "float"},
+      {"prefs", "set", "MusicVolume", "inf", "--type", "float"},
+      {"prefs", "set", "MusicVolume", "-infinity", "--type", "float"},
+      {"prefs", "set", "Cash", "lots", "--type", "int"},
+      {"prefs", "set", "Cash", "5", "--type", "double"},
+  };
+  for (std::vector<std::string> args : cases) {
+    const bool prefs = args.front() == "prefs";
+    args.insert(args.end(), {"--data-dir", prefs ? data : fresh});
+    const ProgramRun run = runner.Run(args);
+    const std::string shown = args[0] + " " + args[1] + " " + args[2];
+    EXPECT_EQ(run.status, exit_status::kUsage) << shown;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << shown << "\n" << run.err;
+    EXPECT_TRUE(run.err.starts_with("police-game")) << run.err;
+    EXPECT_TRUE(run.out.empty()) << shown << "\n" << run.out;
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "list"}).out, stored);
+}
+
+TEST_F(Program, PrefsTakesItsOptionsBeforeOrAfterTheActionAndNegativeValuesAfterDashes) {
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
+  const ProgramRun first = runner.Run({"prefs", "--data-dir", data, "list"});
+  ASSERT_EQ(first.status, exit_status::kDone) << first.err;
+  EXPECT_TRUE(Has(first.out, "Cash\tint\t500\n")) << first.out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"prefs", "list", "--data-dir", data},
+        {"--data-dir", data, "prefs", "list"}}) {
+    const ProgramRun run = runner.Run(args);
+    EXPECT_EQ(run.status, exit_status::kDone) << run.err;
+    EXPECT_EQ(run.out, first.out) << args[0] << " " << args[1];
+  }
+  const struct {
+    std::vector<std::string> set;
+    std::string stored;
+  } sets[] = {
+      {{"prefs", "--data-dir", data, "set", "--type", "int", "Cash", "--", "-250"}, "-250"},
+      {{"prefs", "set", "Cash", "-40", "--type", "int", "--data-dir", data}, "-40"},
+      {{"prefs", "set", "--data-dir", data, "Cash", "--type", "int", "--", "-7"}, "-7"},
+      {{"prefs", "set", "MusicVolume", "-0.5", "--data-dir", data, "--type", "float"}, "-0.5"},
+  };
+  for (const auto& c : sets) {
+    const ProgramRun set = runner.Run(c.set);
+    EXPECT_EQ(set.status, exit_status::kDone) << set.err;
+    const std::string key = c.stored == "-0.5" ? "MusicVolume" : "Cash";
+    EXPECT_EQ(runner.Run({"prefs", "get", key, "--data-dir", data}).out, c.stored + "\n");
+  }
+  EXPECT_EQ(runner.Run({"prefs", "delete", "Cash", "--data-dir", data}).status, exit_status::kDone);
+  EXPECT_EQ(runner.Run({"prefs", "get", "Cash", "--data-dir", data}).status, exit_status::kFailed);
+}
+
+TEST_F(Program, PrefsListShowsEveryRowOnItsOwnLineAndNamesTheUnreadableOnes) {
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(SqlitePreferenceStore::DatabasePath(data).c_str(), &db), SQLITE_OK);
+  // Rows the game or an older build might have left: a tab and a newline, a type it does not
+  // know, a number stored as text.
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES('Odd\tKey', 2, 'line one\nline two\\'),"
+                         "('Broken', 7, 'x'), ('TotalKills', 0, 'eleven')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const ProgramRun list = runner.Run({"prefs", "list", "--data-dir", data});
+  EXPECT_EQ(list.status, exit_status::kDone) << list.err;
+  for (const char* line : {"Broken\tunreadable\ttype code 7 with a text value",
+                           "Odd\\tKey\tstring\tline one\\nline two\\\\",
+                           "TotalKills\tunreadable\ttype code 0 with a text value",
+                           "Cash\tint\t500"})
+    EXPECT_TRUE(Has(list.out, std::string(line) + "\n")) << line << "\n" << list.out;
+  for (const std::string& line : Lines(list.out))
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+  const ProgramRun get = runner.Run({"prefs", "get", "Broken", "--data-dir", data});
+  EXPECT_EQ(get.status, exit_status::kFailed);
+  EXPECT_TRUE(Has(get.err, "\"Broken\" is unreadable")) << get.err;
+}
+
+TEST_F(Program, MissionsHelpAndVersionDescribeTheProgram) {
+  const ProgramRun table = runner.Run({"missions"});
+  ASSERT_EQ(table.status, exit_status::kDone);
+  const ProgramRun json = runner.Run({"missions", "--json"});
+  ASSERT_EQ(json.status, exit_status::kDone);
+  const nlohmann::json list = nlohmann::json::parse(json.out, nullptr, false);
+  const auto catalogue = MissionCatalogue();
+  ASSERT_TRUE(list.is_array());
+  ASSERT_EQ(list.size(), catalogue.size());
+  ASSERT_EQ(Lines(table.out).size(), catalogue.size() + 1);
+  for (std::size_t i = 0; i < catalogue.size(); ++i) {
+    const MissionEntry& m = catalogue[i];
+    const std::string objective(ObjectiveName(m.objective));
+    EXPECT_EQ(list[i]["index"], i);
+    EXPECT_EQ(list[i]["title"], std::string(m.title));
+    EXPECT_EQ(list[i]["objective"], objective);
+    EXPECT_EQ(list[i]["reward"], m.win_amount);
+    if (m.time_limited) {
+      EXPECT_EQ(list[i]["time_limit_seconds"], m.time_seconds);
+    } else {
+      EXPECT_TRUE(list[i]["time_limit_seconds"].is_null());
+    }
+    const std::string row = Lines(table.out)[i + 1];
+    EXPECT_TRUE(row.starts_with(std::to_string(i) + " ")) << row;
+    for (const std::string& field : {std::string(m.title), objective, std::to_string(m.win_amount)})
+      EXPECT_TRUE(Has(row, field)) << row;
+  }
+
+  const ProgramRun help = runner.Run({"--help"});
+  EXPECT_EQ(help.status, exit_status::kDone);
+  EXPECT_TRUE(Has(help.out, exit_status::kTable)) << help.out;
+  EXPECT_TRUE(Has(help.out, "--seed UINT=1")) << help.out;
+  EXPECT_TRUE(Has(help.out, "--data-dir TEXT=")) << help.out;
+  for (const MissionEntry& m : catalogue)
+    EXPECT_TRUE(Has(help.out, std::string(ObjectiveName(m.objective)))) << ObjectiveName(m.objective);
+  const ProgramRun version = runner.Run({"--version"});
+  EXPECT_EQ(version.status, exit_status::kDone);
+  EXPECT_TRUE(version.out.starts_with("police-game ")) << version.out;
+  EXPECT_EQ(Lines(version.out).size(), 1u);
+}
+
+nlohmann::json ReadReport(const fs::path& path) {
+  return nlohmann::json::parse(ReadFile(path), nullptr, false);
+}
+
+TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximum) {
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
+  constexpr int kMax = std::numeric_limits<int>::max();
+  ASSERT_EQ(runner.Run({"prefs", "set", "Cash", std::to_string(kMax - 200), "--type", "int",
+                        "--data-dir", data})
+                .status,
+            exit_status::kDone);
+  const fs::path report = root / "report.json";
+  const ProgramRun run = runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0",
+                                     "--report", report.string()});
+  ASSERT_EQ(run.status, exit_status::kDone) << run.err;
+  EXPECT_TRUE(Has(run.out, "Mission 1/3: \"Speed Camera Check\" won")) << run.out;
+  EXPECT_TRUE(Has(run.out, "; paid 200, cash at its maximum\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Mission 3/3: \"Patrol Route\" won after")) << run.out;
+  EXPECT_TRUE(Has(run.out, "; paid 0, cash at its maximum\n")) << run.out;
+  const nlohmann::json doc = ReadReport(report);
+  ASSERT_TRUE(doc.is_object());
+  std::vector<int> indices;
+  int paid = 0;
+  for (const auto& m : doc["missions"]) {
+    indices.push_back(m["index"]);
+    paid += m["reward"].get<int>();
+    EXPECT_EQ(m["cash_after"], kMax);
+  }
+  EXPECT_EQ(indices, (std::vector<int>{4, 0, 0}));
+  EXPECT_EQ(paid, 200);
+  EXPECT_EQ(doc["cash"], kMax);
+}
+
+TEST_F(Program, EveryMissionIsWonOnMovedLayoutsAndTheReportCarriesTheSeed) {
+  // Seeds the autopilot wins today; it must win on any.
+  const std::uint64_t seeds[] = {4, 11, 29};
+  std::vector<pid_t> plays;
+  for (std::uint64_t seed : seeds) {
+    const std::string name = "layout-" + std::to_string(seed);
+    plays.push_back(runner.Start({"--quiet", "--data-dir", (root / name).string(), "--layout-seed",
+                                  std::to_string(seed), "--report",
+                                  (root / (name + ".json")).string()}));
+  }
+  const auto catalogue = MissionCatalogue();
+  for (std::size_t n = 0; n < plays.size(); ++n) {
+    SCOPED_TRACE("layout seed " + std::to_string(seeds[n]));
+    const ProgramRun run = runner.Wait(plays[n]);
+    EXPECT_EQ(run.status, exit_status::kDone) << run.err;
+    const nlohmann::json doc =
+        ReadReport(root / ("layout-" + std::to_string(seeds[n]) + ".json"));
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["layout_seed"], seeds[n]);
+    ASSERT_EQ(doc["missions"].size(), catalogue.size());
+    int cash = 0;
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+      EXPECT_EQ(doc["missions"][i]["result"], "won") << catalogue[i].title;
+      cash += doc["missions"][i]["reward"].get<int>();
+    }
+    EXPECT_EQ(doc["cash"], cash);
+  }
 }
 
 }  // namespace
