@@ -110,14 +110,19 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
 
   const ProgramRun verbose = PlayFirstMission({"--verbose"});
   ASSERT_EQ(verbose.status, exit_status::kDone) << verbose.err;
-  for (const std::string& line : gameLines) EXPECT_TRUE(Has(verbose.out, line + "\n")) << line;
+  for (const std::string& line : Lines(ReadFile(SummaryValue(verbose.out, "log file")))) {
+    if (!line.starts_with("error: ") && !line.starts_with("police-game: ")) {
+      EXPECT_TRUE(Has(verbose.out, line + "\n")) << line;
+    }
+  }
   EXPECT_TRUE(Has(verbose.out, "Mission 1/1:"));
 
   const ProgramRun quiet = PlayFirstMission({"--quiet"});
   ASSERT_EQ(quiet.status, exit_status::kDone) << quiet.err;
   EXPECT_FALSE(Has(quiet.out, "Mission 1/1")) << quiet.out;
   EXPECT_TRUE(quiet.out.starts_with("Summary\n")) << quiet.out;
-  EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1500)");
+  // Each continued play comes a day later and claims the daily chest: 100, then 200.
+  EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1800)");
 
   // One file per run, each in its own name.
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(data) / "logs"), fs::directory_iterator()), 3);
@@ -246,16 +251,18 @@ TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   EXPECT_TRUE(Has(second.err, data)) << second.err;
   EXPECT_TRUE(Has(second.err, "(pid " + std::to_string(first) + ")")) << second.err;
   EXPECT_EQ(list.status, exit_status::kDone) << list.err;
-  EXPECT_TRUE(Has(list.out, "Cash\tint\t500\n")) << list.out;
-  EXPECT_EQ(get.out, "500\n");
+  // Stopped before or after the day's first chest (100) was claimed.
+  EXPECT_TRUE(get.out == "500\n" || get.out == "600\n") << get.out;
+  EXPECT_TRUE(Has(list.out, "Cash\tint\t" + get.out)) << list.out;
   for (const ProgramRun* refused : {&set, &remove}) {
     EXPECT_EQ(refused->status, exit_status::kBusy);
     EXPECT_TRUE(Has(refused->err, "(pid " + std::to_string(first) + ")")) << refused->err;
   }
 
   ASSERT_EQ(played.status, exit_status::kDone) << played.err;
-  EXPECT_EQ(SummaryValue(played.out, "cash earned"), "7100 (balance 7600)");
-  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7600\n");
+  // A day later: the first daily chest (100) on top of the missions.
+  EXPECT_EQ(SummaryValue(played.out, "cash earned"), "7100 (balance 7700)");
+  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7700\n");
 }
 
 TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
@@ -417,10 +424,16 @@ nlohmann::json ReadReport(const fs::path& path) {
 TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximum) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
   constexpr int kMax = std::numeric_limits<int>::max();
-  ASSERT_EQ(runner.Run({"prefs", "set", "Cash", std::to_string(kMax - 200), "--type", "int",
+  // The day's chest pays 100 first; every vehicle is owned, so the garage buys nothing.
+  ASSERT_EQ(runner.Run({"prefs", "set", "Cash", std::to_string(kMax - 300), "--type", "int",
                         "--data-dir", data})
                 .status,
             exit_status::kDone);
+  for (int i = 1; i < 7; ++i)
+    ASSERT_EQ(runner.Run({"prefs", "set", "Vehicle" + std::to_string(i), "1", "--type", "int",
+                          "--data-dir", data})
+                  .status,
+              exit_status::kDone);
   const fs::path report = root / "report.json";
   const ProgramRun run = runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0",
                                      "--report", report.string()});
