@@ -1,6 +1,7 @@
 #include "content/front_end_check.h"
 
 #include "content/binding_check.h"
+#include "content/content_checker.h"
 #include "content/vehicle_catalogue.h"
 #include "frontend/gdpr_script.h"
 #include "frontend/load_scene_handler.h"
@@ -17,18 +18,7 @@ namespace {
 
 constexpr int kGarageVehicles = 7;
 
-class Checker {
- public:
-  explicit Checker(std::vector<std::string>& faults) : faults_(faults) {}
-  template <class T>
-  void Set(const Handle<T>& handle, const std::string& what) {
-    if (!handle) faults_.push_back(what + " is not set");
-  }
-  void Fault(std::string line) { faults_.push_back(std::move(line)); }
-
- private:
-  std::vector<std::string>& faults_;
-};
+using Checker = ContentChecker;
 
 void CheckLoader(const World& world, Checker& check) {
   auto* loader = world.FindSingle<LoadSceneHandler>();

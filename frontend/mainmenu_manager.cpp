@@ -11,11 +11,6 @@
 namespace police {
 
 namespace {
-template <class Play>
-void PlaySound(Play play) {
-  if (SoundManager* sound = SoundManager::Instance.Get()) (sound->*play)();
-}
-
 PanelGroup* GroupOf(const Handle<SceneObject>& panel) {
   SceneObject* o = panel.Get();
   return o ? o->Component<PanelGroup>() : nullptr;
@@ -55,7 +50,7 @@ void MainmenuManager::OnEveryFrame() {
       ChangePanel = false;
       if (incoming) incoming->BlocksInput(true);
       if (PlayGameCheck) {
-        PlaySound(&SoundManager::PlayStartSoundEffect);
+        PlayEffect(&SoundManager::PlayStartSoundEffect);
         LoadGamePlayScene();
       }
     }
@@ -73,7 +68,7 @@ void MainmenuManager::DisplayCash() {
 }
 
 void MainmenuManager::EnablePanel(int index) {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (index == lastEnableIndex) return;
   const int count = static_cast<int>(Panels.size());
   if (index < 0 || index >= count || lastEnableIndex < 0 || lastEnableIndex >= count) return;
@@ -110,7 +105,7 @@ void MainmenuManager::BackButtonPress() {
 }
 
 void MainmenuManager::WatchAd() {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   LogNoAdManager(GetWorld().GetLog(), "ShowRewardBasedVideo (reward 3)");
   giveReward = true;
 }
@@ -124,14 +119,14 @@ void MainmenuManager::GiveRewardOnWatchAd() {
 void MainmenuManager::ChangeRewardValue() { giveReward = false; }
 
 void MainmenuManager::RewardAddNow() {
-  PlaySound(&SoundManager::PlayIncreaseCashSoundEffect);
+  PlayEffect(&SoundManager::PlayIncreaseCashSoundEffect);
   if (UserProfileManager* profile = UserProfileManager::Instance.Get()) profile->AddCash(kVideoReward);
   DisplayCash();
 }
 
 void MainmenuManager::PlayGame() {
   EnablePanel(LoadingScreenIndex);
-  PlaySound(&SoundManager::PlayStartSoundEffect);
+  PlayEffect(&SoundManager::PlayStartSoundEffect);
   if (SceneObject* siren = PoliceSirenSound.Get()) siren->Deactivate();
   LoadGamePlayScene();
 }
@@ -154,18 +149,18 @@ void MainmenuManager::UpdateSFXVolume(float volume) {
 }
 
 void MainmenuManager::Rateus() {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   Application& app = GetWorld().App();
   app.OpenUrl(StoreHost + "/store/apps/details?id=" + app.PackageId());
 }
 
 void MainmenuManager::ExitGame() {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   GetWorld().App().Quit();
 }
 
 void MainmenuManager::MoreGames(std::string url) {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   GetWorld().App().OpenUrl(std::move(url));
 }
 

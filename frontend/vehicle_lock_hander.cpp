@@ -9,11 +9,6 @@
 namespace police {
 
 namespace {
-template <class Play>
-void PlaySound(Play play) {
-  if (SoundManager* sound = SoundManager::Instance.Get()) (sound->*play)();
-}
-
 void Show(const Handle<SceneObject>& object, bool shown) {
   if (SceneObject* o = object.Get()) o->ActiveState(shown);
 }
@@ -71,7 +66,7 @@ void VehicleLockHander::EnableSelectedVehicle() {
 }
 
 void VehicleLockHander::Browse(int step) {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   const int count = static_cast<int>(AllVehicles.size());
   SelectedVehicleIndex = (SelectedVehicleIndex + step + count) % count;
   if (UserProfileManager* profile = UserProfileManager::Instance.Get())
@@ -88,7 +83,7 @@ void VehicleLockHander::BuyVehicle() {
   Vehicle& v = Shown();
   if (profile == nullptr || profile->Cash() < v.VehiclePrice) {
     Show(NotEnoughCashText, true);
-    PlaySound(&SoundManager::PlayPurchasedFailedSoundEffect);
+    PlayEffect(&SoundManager::PlayPurchasedFailedSoundEffect);
     return;
   }
   profile->Cash(profile->Cash() - v.VehiclePrice);
@@ -96,12 +91,12 @@ void VehicleLockHander::BuyVehicle() {
   GetWorld().Prefs().SetInt(UnlockedKey(SelectedVehicleIndex), 1);
   UpdateVehicleInfo();
   RefreshMenuCash();
-  PlaySound(&SoundManager::PlayPurchasedSuccessfulSoundEffect);
+  PlayEffect(&SoundManager::PlayPurchasedSuccessfulSoundEffect);
 }
 
 void VehicleLockHander::WatchAdToUnlockCar() {
   IsWatchAdToUnlock = true;
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   LogNoAdManager(GetWorld().GetLog(), "ShowRewardBasedVideo (reward 2)");
 }
 

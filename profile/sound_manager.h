@@ -66,4 +66,10 @@ class SoundManager : public Behaviour {
   void PlayOnce(const Clip& clip);
 };
 
+// Plays an effect of the running sound manager (a scene started on its own may have none).
+template <class Play>
+void PlayEffect(Play play) {
+  if (SoundManager* sound = SoundManager::Instance.Get()) (sound->*play)();
+}
+
 }  // namespace police
