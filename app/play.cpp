@@ -110,7 +110,9 @@ int RunPlay(const Options& options, PlayReport* out) {
     prefs->Save();
     AddSession(report, std::move(session));
   }
-  if (!clock.Store(error)) log.Diagnostics().Error(error);
+  // A play that keeps no save keeps no clock either.
+  if (lock.state() == DataDirectoryLock::State::Held && !clock.Store(error))
+    log.Diagnostics().Error(error);
   report.save_problem = prefs->Problem();
   report.save_path = SqlitePreferenceStore::DatabasePath(options.data_dir);
   report.log_lines = log.GameLines();
