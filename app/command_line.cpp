@@ -86,6 +86,11 @@ void AddPlayOptions(CLI::App& app, Options& options) {
          "its last play) or system (the machine's clock)")
       ->check(CLI::IsMember({"fixed", "system"}))
       ->default_str("fixed");
+  app.add_option("--consent", options.consent,
+                 "What the consent network answers: not-required, required (its form is shown "
+                 "until the player consents) or unavailable (an error)")
+      ->check(CLI::IsMember({"not-required", "required", "unavailable"}))
+      ->capture_default_str();
 }
 
 CLI::App* AddPlayCommand(CLI::App& cli, Options& options) {

@@ -26,6 +26,8 @@ struct Options {
   int days = 1;
   // The machine's clock instead of the fixed clock of plays.
   bool system_clock = false;
+  // What the consent network answers: "not-required", "required" or "unavailable".
+  std::string consent = "not-required";
 
   PrefsAction prefs_action = PrefsAction::List;
   std::string key;

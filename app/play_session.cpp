@@ -76,6 +76,15 @@ void PlayMissions(World& world, Runner& runner, InputSystem& input, const Sessio
   out.refuels = pilot.Refuels();
 }
 
+void ScriptConsent(const std::string& answer, ConsentScript& script) {
+  if (answer == "required") {
+    script.status = ConsentStatus::Required;
+    script.form_available = true;
+  } else if (answer == "unavailable") {
+    script.update_error = ConsentError{2, "Consent information could not be updated: no network"};
+  }
+}
+
 }  // namespace
 
 SessionOutcome PlaySession(const SessionSetup& setup) {
@@ -85,6 +94,7 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   scene.placement_seed = setup.options.layout_seed;
   World world({setup.log, setup.prefs, setup.clock, setup.random, setup.app}, BuildSceneList(scene));
   EngineSystems systems(world);
+  ScriptConsent(setup.options.consent, systems.consent.Script());
   setup.clock.StartSession([&world] { return world.Time().RealNow(); });
   Runner runner(world);
   runner.RealTime(setup.options.realtime);
@@ -94,6 +104,9 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   MenuScreens menu(world, runner, systems.input, say);
   if (const std::optional<bool> popup = menu.ReachMenu()) {
     out.privacy_popup = *popup;
+    if (const int forms = systems.consent.FormsShown())
+      say("Start-up: the consent network showed its form " + std::to_string(forms) +
+          (forms == 1 ? " time" : " times") + "; consent given.");
     out.chest_reward = menu.ClaimChest();
     const MenuScreens::Purchase bought = menu.BuyDearestAndPlay();
     out.vehicle_bought = bought.vehicle;

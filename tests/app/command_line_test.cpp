@@ -32,9 +32,10 @@ TEST(CommandLine, PlayIsTheDefaultAndUsageErrorsExitWithTwo) {
   EXPECT_EQ(o.days, 1);
   EXPECT_FALSE(o.system_clock);
   Options d;
-  EXPECT_EQ(Parse({"play", "--days", "3", "--clock", "system"}, d), -1);
+  EXPECT_EQ(Parse({"play", "--days", "3", "--clock", "system", "--consent", "required"}, d), -1);
   EXPECT_EQ(d.days, 3);
   EXPECT_TRUE(d.system_clock);
+  EXPECT_EQ(d.consent, "required");
   Options p;
   EXPECT_EQ(Parse({"prefs", "--data-dir", "/tmp/x", "set", "Cash", "5", "--type", "int"}, p), -1);
   EXPECT_EQ(p.command, Command::Prefs);
@@ -45,7 +46,8 @@ TEST(CommandLine, PlayIsTheDefaultAndUsageErrorsExitWithTwo) {
                                        {"prefs"},
                                        {"--seed", "many"},
                                        {"--days", "0"},
-                                       {"--clock", "moon"}}) {
+                                       {"--clock", "moon"},
+                                       {"--consent", "maybe"}}) {
     Options q;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Parse(bad, q), 2) << bad.front();
