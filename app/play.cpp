@@ -81,10 +81,11 @@ int RunPlay(const Options& options, PlayReport* out) {
   }
   log.OpenFile(options.data_dir);
   // Without the lock another run could write the same store: this one keeps nothing.
-  auto prefs = lock.state() == DataDirectoryLock::State::Held
-                   ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
-                   : SqlitePreferenceStore::MemoryOnly(
-                         log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
+  auto prefs =
+      lock.state() == DataDirectoryLock::State::Held
+          ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
+          : SqlitePreferenceStore::MemoryOnly(
+                log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
   ManualClock clock(kPlayStart);
   Random random(options.seed);
   Application app(options.data_dir);
@@ -93,8 +94,8 @@ int RunPlay(const Options& options, PlayReport* out) {
   report.layout_seed = options.layout_seed;
   {
     GameplaySceneSettings scene;
-  scene.placement_seed = options.layout_seed;
-  World world({log.Game(), *prefs, clock, random, app}, BuildSceneList(scene));
+    scene.placement_seed = options.layout_seed;
+    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList(scene));
     EngineSystems systems(world);
     clock.Follow([&world] { return world.Time().RealNow(); });
     Runner runner(world);
@@ -142,10 +143,9 @@ int RunPlay(const Options& options, PlayReport* out) {
                                    ? "at its maximum"
                                    : std::to_string(outcome.cash_after);
       std::snprintf(line, sizeof line,
-                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %s",
-                    n + 1, missions.size(), outcome.title.c_str(),
-                    outcome.won ? "won" : "failed", outcome.game_seconds, outcome.reward,
-                    cash.c_str());
+                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %s", n + 1,
+                    missions.size(), outcome.title.c_str(), outcome.won ? "won" : "failed",
+                    outcome.game_seconds, outcome.reward, cash.c_str());
       say(line);
       report.missions.push_back(std::move(outcome));
     }

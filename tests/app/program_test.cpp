@@ -75,7 +75,8 @@ class Program : public ::testing::Test {
     std::error_code ec;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
     for (const auto& entry : fs::recursive_directory_iterator(root, ec))
-      if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      if (entry.is_directory(ec))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root, ec);
   }
 
@@ -87,9 +88,9 @@ class Program : public ::testing::Test {
     return runner.Run(args, as);
   }
 
-  const fs::path root = fs::temp_directory_path() /
-                        ("police-program-" + std::to_string(::getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path root =
+      fs::temp_directory_path() / ("police-program-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::string data = (root / "data").string();
   testing::ProgramRunner runner{root / "runs"};
 };
@@ -103,9 +104,11 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
   ASSERT_TRUE(fs::path(logPath).parent_path() == fs::path(data) / "logs") << plain.out;
   std::vector<std::string> gameLines;
   for (const std::string& line : Lines(ReadFile(logPath)))
-    if (!line.starts_with("error: ") && !line.starts_with("police-game: ")) gameLines.push_back(line);
+    if (!line.starts_with("error: ") && !line.starts_with("police-game: "))
+      gameLines.push_back(line);
   ASSERT_FALSE(gameLines.empty());
-  EXPECT_EQ(SummaryValue(plain.out, "log lines written"), std::to_string(Lines(ReadFile(logPath)).size()));
+  EXPECT_EQ(SummaryValue(plain.out, "log lines written"),
+            std::to_string(Lines(ReadFile(logPath)).size()));
   for (const std::string& line : gameLines) EXPECT_FALSE(Has(plain.out, line + "\n")) << line;
 
   const ProgramRun verbose = PlayFirstMission({"--verbose"});
@@ -120,14 +123,16 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
   EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1500)");
 
   // One file per run, each in its own name.
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(data) / "logs"), fs::directory_iterator()), 3);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(fs::path(data) / "logs"), fs::directory_iterator()), 3);
 }
 
 TEST_F(Program, OnlyTheNewestLogFilesAreKept) {
   const fs::path logs = fs::path(data) / "logs";
   fs::create_directories(logs);
   for (int day = 10; day < 22; ++day)
-    std::ofstream(logs / ("police-game-200001" + std::to_string(day) + "T000000Z-1.log")) << "old\n";
+    std::ofstream(logs / ("police-game-200001" + std::to_string(day) + "T000000Z-1.log"))
+        << "old\n";
   std::ofstream(logs / "notes.txt") << "not a log of ours\n";
   const ProgramRun run = PlayFirstMission({"--quiet"});
   ASSERT_EQ(run.status, exit_status::kDone) << run.err;
@@ -161,9 +166,11 @@ TEST_F(Program, AReadOnlyDataDirectoryKeepsNoSaveForAUserWhoIsNotRoot) {
   fs::create_directories(data);
   fs::permissions(root, fs::perms::all);  // reachable by nobody
   fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   const ProgramRun run = PlayFirstMission({"--quiet"}, as);
-  if (run.status == testing::kCouldNotStart) GTEST_SKIP() << "could not start the program as nobody";
+  if (run.status == testing::kCouldNotStart)
+    GTEST_SKIP() << "could not start the program as nobody";
   EXPECT_EQ(run.status, exit_status::kSaveNotKept) << run.err;
   EXPECT_TRUE(Has(run.err, "Permission denied")) << run.err;
   EXPECT_TRUE(Has(SummaryValue(run.out, "save NOT KEPT"), "Permission denied")) << run.out;
@@ -357,10 +364,10 @@ TEST_F(Program, PrefsListShowsEveryRowOnItsOwnLineAndNamesTheUnreadableOnes) {
   sqlite3_close(db);
   const ProgramRun list = runner.Run({"prefs", "list", "--data-dir", data});
   EXPECT_EQ(list.status, exit_status::kDone) << list.err;
-  for (const char* line : {"Broken\tunreadable\ttype code 7 with a text value",
-                           "Odd\\tKey\tstring\tline one\\nline two\\\\",
-                           "TotalKills\tunreadable\ttype code 0 with a text value",
-                           "Cash\tint\t500"})
+  for (const char* line :
+       {"Broken\tunreadable\ttype code 7 with a text value",
+        "Odd\\tKey\tstring\tline one\\nline two\\\\",
+        "TotalKills\tunreadable\ttype code 0 with a text value", "Cash\tint\t500"})
     EXPECT_TRUE(Has(list.out, std::string(line) + "\n")) << line << "\n" << list.out;
   for (const std::string& line : Lines(list.out))
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
@@ -403,7 +410,8 @@ TEST_F(Program, MissionsHelpAndVersionDescribeTheProgram) {
   EXPECT_TRUE(Has(help.out, "--seed UINT=1")) << help.out;
   EXPECT_TRUE(Has(help.out, "--data-dir TEXT=")) << help.out;
   for (const MissionEntry& m : catalogue)
-    EXPECT_TRUE(Has(help.out, std::string(ObjectiveName(m.objective)))) << ObjectiveName(m.objective);
+    EXPECT_TRUE(Has(help.out, std::string(ObjectiveName(m.objective))))
+        << ObjectiveName(m.objective);
   const ProgramRun version = runner.Run({"--version"});
   EXPECT_EQ(version.status, exit_status::kDone);
   EXPECT_TRUE(version.out.starts_with("police-game ")) << version.out;
@@ -417,13 +425,14 @@ nlohmann::json ReadReport(const fs::path& path) {
 TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximum) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
   constexpr int kMax = std::numeric_limits<int>::max();
-  ASSERT_EQ(runner.Run({"prefs", "set", "Cash", std::to_string(kMax - 200), "--type", "int",
-                        "--data-dir", data})
+  ASSERT_EQ(runner
+                .Run({"prefs", "set", "Cash", std::to_string(kMax - 200), "--type", "int",
+                      "--data-dir", data})
                 .status,
             exit_status::kDone);
   const fs::path report = root / "report.json";
-  const ProgramRun run = runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0",
-                                     "--report", report.string()});
+  const ProgramRun run =
+      runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0", "--report", report.string()});
   ASSERT_EQ(run.status, exit_status::kDone) << run.err;
   EXPECT_TRUE(Has(run.out, "Mission 1/3: \"Speed Camera Check\" won")) << run.out;
   EXPECT_TRUE(Has(run.out, "; paid 200, cash at its maximum\n")) << run.out;
@@ -449,17 +458,16 @@ TEST_F(Program, EveryMissionIsWonOnMovedLayoutsAndTheReportCarriesTheSeed) {
   std::vector<pid_t> plays;
   for (std::uint64_t seed : seeds) {
     const std::string name = "layout-" + std::to_string(seed);
-    plays.push_back(runner.Start({"--quiet", "--data-dir", (root / name).string(), "--layout-seed",
-                                  std::to_string(seed), "--report",
-                                  (root / (name + ".json")).string()}));
+    plays.push_back(
+        runner.Start({"--quiet", "--data-dir", (root / name).string(), "--layout-seed",
+                      std::to_string(seed), "--report", (root / (name + ".json")).string()}));
   }
   const auto catalogue = MissionCatalogue();
   for (std::size_t n = 0; n < plays.size(); ++n) {
     SCOPED_TRACE("layout seed " + std::to_string(seeds[n]));
     const ProgramRun run = runner.Wait(plays[n]);
     EXPECT_EQ(run.status, exit_status::kDone) << run.err;
-    const nlohmann::json doc =
-        ReadReport(root / ("layout-" + std::to_string(seeds[n]) + ".json"));
+    const nlohmann::json doc = ReadReport(root / ("layout-" + std::to_string(seeds[n]) + ".json"));
     ASSERT_TRUE(doc.is_object());
     EXPECT_EQ(doc["layout_seed"], seeds[n]);
     ASSERT_EQ(doc["missions"].size(), catalogue.size());
