@@ -104,8 +104,8 @@ int RunPlay(const Options& options, PlayReport* out) {
     runner.RunFrames(2);
 
     // On a terminal, a line that counts the game time through the long drives; each progress
-    // line overwrites it.
-    const bool terminal = !options.quiet && isatty(STDOUT_FILENO) != 0;
+    // line overwrites it. Not between log lines, which do not.
+    const bool terminal = !options.quiet && !options.verbose && isatty(STDOUT_FILENO) != 0;
     bool indicator = false;
     auto say = [&indicator, &options](const std::string& line) {
       if (options.quiet) return;
