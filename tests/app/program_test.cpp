@@ -235,16 +235,18 @@ TEST_F(Program, AReportThatCannotBeWrittenHasItsOwnStatus) {
 
 TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);  // a store to look into
-  const pid_t first = runner.Start({"play", "--data-dir", data, "--quiet"});
+  // The first play stops at its first progress line, with the directory locked and the store
+  // open, until its output is read.
+  testing::FullPipe pipe;
+  const pid_t first = runner.Start({"play", "--data-dir", data}, nullptr, pipe.WriteEnd());
   ASSERT_TRUE(WaitForLockHolder(data, first));
-  ::kill(first, SIGSTOP);  // it holds the directory for as long as the test looks
   const ProgramRun second = PlayFirstMission();
   const ProgramRun list = runner.Run({"prefs", "--data-dir", data, "list"});
   const ProgramRun get = runner.Run({"prefs", "--data-dir", data, "get", "Cash"});
   const ProgramRun set =
       runner.Run({"prefs", "--data-dir", data, "set", "Cash", "1", "--type", "int"});
   const ProgramRun remove = runner.Run({"prefs", "--data-dir", data, "delete", "Cash"});
-  ::kill(first, SIGCONT);
+  const std::string firstOut = pipe.Drain();
   const ProgramRun played = runner.Wait(first);
 
   EXPECT_EQ(second.status, exit_status::kBusy);
@@ -261,18 +263,21 @@ TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   }
 
   ASSERT_EQ(played.status, exit_status::kDone) << played.err;
-  EXPECT_EQ(SummaryValue(played.out, "cash earned"), "7100 (balance 7600)");
+  EXPECT_EQ(SummaryValue(firstOut, "cash earned"), "7100 (balance 7600)") << firstOut;
   EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7600\n");
 }
 
 TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
-  const pid_t killed = runner.Start({"play", "--data-dir", data, "--quiet"});
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
+  testing::FullPipe pipe;  // it stops mid-run, with the store open
+  const pid_t killed = runner.Start({"play", "--data-dir", data}, nullptr, pipe.WriteEnd());
   ASSERT_TRUE(WaitForLockHolder(data, killed));
   ::kill(killed, SIGKILL);
   EXPECT_EQ(runner.Wait(killed).status, 128 + SIGKILL);
   const ProgramRun next = PlayFirstMission({"--quiet"});
   EXPECT_EQ(next.status, exit_status::kDone) << next.err;
   EXPECT_TRUE(next.err.empty()) << next.err;
+  EXPECT_EQ(SummaryValue(next.out, "cash earned"), "500 (balance 1000)") << next.out;
   EXPECT_EQ(SummaryValue(next.out, "save kept in"), data + "/prefs/preferences.db");
 }
 
