@@ -42,7 +42,7 @@ DataDirectoryLock DataDirectoryLock::Acquire(const std::string& dataDirectory, b
             "cannot create the folder " + folder.string() + " (" + ec.message() + ")"};
   }
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  bool writable = fd >= 0;
+  const bool writable = fd >= 0;
   // Another user's run may have made the file: a lock through a read-only descriptor works too.
   if (fd < 0 && (errno == EACCES || errno == EROFS))
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
