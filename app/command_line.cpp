@@ -115,7 +115,8 @@ CLI::App* AddPrefsCommand(CLI::App& cli, Options& options) {
   action("get", "The value of one key", PrefsAction::Get)
       ->add_option("KEY", options.key)
       ->required();
-  CLI::App* set = action("set", "Store a value (a negative number goes after --)", PrefsAction::Set);
+  CLI::App* set =
+      action("set", "Store a value (a negative number goes after --)", PrefsAction::Set);
   set->add_option("KEY", options.key)->required();
   set->add_option("VALUE", options.value)->required();
   set->add_option("--type", options.type, "int, float or string")
@@ -135,7 +136,8 @@ std::string HelpFooter() {
   std::set<std::string_view> names;
   for (const MissionEntry& m : MissionCatalogue()) names.insert(ObjectiveName(m.objective));
   std::string objectives;
-  for (std::string_view name : names) objectives += (objectives.empty() ? "" : ", ") + std::string(name);
+  for (std::string_view name : names)
+    objectives += (objectives.empty() ? "" : ", ") + std::string(name);
   return "\nObjective names for --missions: " + objectives + "\n\n" + exit_status::kTable;
 }
 

@@ -42,10 +42,12 @@ DataDirectoryLock DataDirectoryLock::Acquire(const std::string& dataDirectory, b
             "cannot create the folder " + folder.string() + " (" + ec.message() + ")"};
   }
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  bool writable = fd >= 0;
+  const bool writable = fd >= 0;
   // Another user's run may have made the file: a lock through a read-only descriptor works too.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {State::Unavailable, "cannot open " + path + " (" + std::strerror(errno) + ")"};
+  if (fd < 0 && (errno == EACCES || errno == EROFS))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {State::Unavailable, "cannot open " + path + " (" + std::strerror(errno) + ")"};
 
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -60,7 +62,8 @@ DataDirectoryLock DataDirectoryLock::Acquire(const std::string& dataDirectory, b
       holder = ReadHolder(fd);
     }
     ::close(fd);
-    return {State::Busy, "the data directory " + dataDirectory + " is in use by another police-game (pid " +
+    return {State::Busy, "the data directory " + dataDirectory +
+                             " is in use by another police-game (pid " +
                              (holder.empty() ? "unknown" : holder) + ")"};
   }
   if (writable) {

@@ -89,10 +89,11 @@ int RunPlay(const Options& options, PlayReport* out) {
   }
   log.OpenFile(options.data_dir);
   // Without the lock another run could write the same store: this one keeps nothing.
-  auto prefs = lock.state() == DataDirectoryLock::State::Held
-                   ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
-                   : SqlitePreferenceStore::MemoryOnly(
-                         log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
+  auto prefs =
+      lock.state() == DataDirectoryLock::State::Held
+          ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
+          : SqlitePreferenceStore::MemoryOnly(
+                log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
   std::string warning;
   DeviceClock clock(options.data_dir, options.system_clock, warning);
   if (!warning.empty()) log.Diagnostics().Error(warning);
@@ -102,7 +103,8 @@ int RunPlay(const Options& options, PlayReport* out) {
   report.seed = options.seed;
   report.layout_seed = options.layout_seed;
   report.starting_cash = prefs->GetInt("Cash", 0);
-  Progress progress(options.quiet, isatty(STDOUT_FILENO) != 0);
+  // The game-time indicator stays out from between verbose log lines.
+  Progress progress(options.quiet, !options.verbose && isatty(STDOUT_FILENO) != 0);
   // Each session is one start of the app on the same store, a day after the previous one.
   for (int day = 1; day <= options.days; ++day) {
     SessionOutcome session = PlaySession(

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace police {
 
@@ -58,8 +58,8 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                                       {"ledger", ledger}};
   const std::string text = doc.dump(2) + "\n";
   std::FILE* file = std::exchange(file_, nullptr);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                       std::fflush(file) == 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
   const int writeError = errno;
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return true;
@@ -92,8 +92,9 @@ std::string SummaryTable(const PlayReport& r) {
                 "  chests claimed     %d\n"
                 "  vehicles bought    %d\n",
                 won, r.missions.size(), earned, r.cash,
-                r.cash == std::numeric_limits<int>::max() ? ", its maximum" : "", r.game_seconds, r.wall_seconds, speedUp,
-                r.refuels, r.sounds, r.log_lines, r.sessions.size(), chests, bought);
+                r.cash == std::numeric_limits<int>::max() ? ", its maximum" : "", r.game_seconds,
+                r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines, r.sessions.size(), chests,
+                bought);
   std::string table = text;
   if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
   table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"

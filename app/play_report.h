@@ -39,7 +39,7 @@ struct PlayReport {
   int cash = 0;
   std::size_t sounds = 0;
   std::size_t log_lines = 0;
-  std::string log_path;     // empty: no log file could be written
+  std::string log_path;  // empty: no log file could be written
   std::string save_path;
   std::string save_problem;  // why the save was not kept; empty when it was
   int refuels = 0;
@@ -47,8 +47,8 @@ struct PlayReport {
 
 // The JSON report: {"version":2, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x,
 // "wall_seconds":y, "missions":[...], "cash":n, "starting_cash":n, "sessions":[...],
-// "ledger":[...]}; the cash is the starting cash plus the ledger's sum. The file is opened before the play, so that a path that cannot
-// be written fails before minutes of play.
+// "ledger":[...]}; the cash is the starting cash plus the ledger's sum. The file is opened
+// before the play, so that a path that cannot be written fails before minutes of play.
 class ReportFile {
  public:
   ReportFile() = default;

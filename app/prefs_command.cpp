@@ -76,7 +76,8 @@ int RunPrefsCommand(const Options& options) {
       auto entries = store.List();
       if (!entries.ok()) return Fail(entries.error);
       for (const auto& e : entries.value) {
-        const std::string_view type = e.readable ? PreferenceInspector::TypeName(e.type) : "unreadable";
+        const std::string_view type =
+            e.readable ? PreferenceInspector::TypeName(e.type) : "unreadable";
         std::printf("%s\t%.*s\t%s\n", Escaped(e.key).c_str(), static_cast<int>(type.size()),
                     type.data(), Escaped(e.value).c_str());
       }

@@ -228,7 +228,8 @@ PreferenceInspector::Result<std::optional<PreferenceInspector::Entry>> Preferenc
     rc = sqlite3_bind_text64(select.handle, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   }
   if (rc == SQLITE_OK) {
-    rc = Run(select.handle, [&](sqlite3_stmt* row) { result.value = ReadRow(row, std::string(key)); });
+    rc = Run(select.handle,
+             [&](sqlite3_stmt* row) { result.value = ReadRow(row, std::string(key)); });
   }
   if (rc != SQLITE_OK) result.error = Failure("reading");
   return result;
@@ -351,13 +352,15 @@ PreferenceInspector::Result<SqlitePreferenceStore::Value> PreferenceInspector::P
       float v = 0;
       check(std::from_chars(first, last, v), "a float");
       // The game's settings are volumes and the like: a NaN or an infinity breaks them.
-      if (result.ok() && !std::isfinite(v)) result.error = fmt::format("'{}' is not a finite float", text);
+      if (result.ok() && !std::isfinite(v))
+        result.error = fmt::format("'{}' is not a finite float", text);
       result.value.emplace<1>(v);
       break;
     }
     case PreferenceType::String:
       if (HasControlCharacter(text))
-        result.error = "a string value must not hold a control character such as a tab or a newline";
+        result.error =
+            "a string value must not hold a control character such as a tab or a newline";
       result.value.emplace<2>(text);
       break;
   }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -317,7 +317,8 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
     rc = sqlite3_exec(db_, upgrade.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       const std::string reason = sqlite3_errmsg(db_);
-      if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (sqlite3_get_autocommit(db_) == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return fail(rc, "upgrading its format failed: " + reason);
     }
   }

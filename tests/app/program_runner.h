@@ -35,11 +35,14 @@ class ProgramRunner {
  public:
   explicit ProgramRunner(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  // Starts the program with its output going to files of its own.
-  pid_t Start(const std::vector<std::string>& args, const Credentials* as = nullptr) {
+  // Starts the program with its output going to files of its own, or its stdout to `stdoutFd`.
+  pid_t Start(const std::vector<std::string>& args, const Credentials* as = nullptr,
+              int stdoutFd = -1) {
     const int n = ++started_;
     std::filesystem::create_directories(folder_);
-    const int outFd = ::open(OutPath(n, "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int outFd = stdoutFd >= 0
+                          ? ::dup(stdoutFd)
+                          : ::open(OutPath(n, "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int errFd = ::open(OutPath(n, "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     std::string program = POLICE_GAME_PROGRAM;
     std::vector<std::string> copy = args;
@@ -90,6 +93,44 @@ class ProgramRunner {
   std::filesystem::path folder_;
   int started_ = 0;
   std::map<pid_t, int> outputs_;
+};
+
+// A pipe filled to the brim: a program given it as stdout stops at its first line, holding
+// whatever it holds then, until the test drains the pipe.
+class FullPipe {
+ public:
+  FullPipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    read_ = fds[0];
+    write_ = fds[1];
+    ::fcntl(write_, F_SETFL, O_NONBLOCK);
+    const std::string block(4096, '.');
+    for (ssize_t n; (n = ::write(write_, block.data(), block.size())) > 0;) filled_ += n;
+    ::fcntl(write_, F_SETFL, 0);  // the program's writes must wait, not fail
+  }
+  ~FullPipe() {
+    if (read_ >= 0) ::close(read_);
+    if (write_ >= 0) ::close(write_);
+  }
+  FullPipe(const FullPipe&) = delete;
+  FullPipe& operator=(const FullPipe&) = delete;
+
+  int WriteEnd() const { return write_; }
+  // Reads until every writer has closed the pipe; what was written after the filling.
+  std::string Drain() {
+    ::close(write_);
+    write_ = -1;
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(read_, buffer, sizeof buffer)) > 0;) all.append(buffer, n);
+    return all.size() > filled_ ? all.substr(filled_) : std::string();
+  }
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+  std::size_t filled_ = 0;
 };
 
 }  // namespace police::testing

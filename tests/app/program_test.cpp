@@ -75,7 +75,8 @@ class Program : public ::testing::Test {
     std::error_code ec;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
     for (const auto& entry : fs::recursive_directory_iterator(root, ec))
-      if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      if (entry.is_directory(ec))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root, ec);
   }
 
@@ -87,9 +88,9 @@ class Program : public ::testing::Test {
     return runner.Run(args, as);
   }
 
-  const fs::path root = fs::temp_directory_path() /
-                        ("police-program-" + std::to_string(::getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path root =
+      fs::temp_directory_path() / ("police-program-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::string data = (root / "data").string();
   testing::ProgramRunner runner{root / "runs"};
 };
@@ -103,9 +104,11 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
   ASSERT_TRUE(fs::path(logPath).parent_path() == fs::path(data) / "logs") << plain.out;
   std::vector<std::string> gameLines;
   for (const std::string& line : Lines(ReadFile(logPath)))
-    if (!line.starts_with("error: ") && !line.starts_with("police-game: ")) gameLines.push_back(line);
+    if (!line.starts_with("error: ") && !line.starts_with("police-game: "))
+      gameLines.push_back(line);
   ASSERT_FALSE(gameLines.empty());
-  EXPECT_EQ(SummaryValue(plain.out, "log lines written"), std::to_string(Lines(ReadFile(logPath)).size()));
+  EXPECT_EQ(SummaryValue(plain.out, "log lines written"),
+            std::to_string(Lines(ReadFile(logPath)).size()));
   for (const std::string& line : gameLines) EXPECT_FALSE(Has(plain.out, line + "\n")) << line;
 
   const ProgramRun verbose = PlayFirstMission({"--verbose"});
@@ -125,14 +128,16 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
   EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1800)");
 
   // One file per run, each in its own name.
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(data) / "logs"), fs::directory_iterator()), 3);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(fs::path(data) / "logs"), fs::directory_iterator()), 3);
 }
 
 TEST_F(Program, OnlyTheNewestLogFilesAreKept) {
   const fs::path logs = fs::path(data) / "logs";
   fs::create_directories(logs);
   for (int day = 10; day < 22; ++day)
-    std::ofstream(logs / ("police-game-200001" + std::to_string(day) + "T000000Z-1.log")) << "old\n";
+    std::ofstream(logs / ("police-game-200001" + std::to_string(day) + "T000000Z-1.log"))
+        << "old\n";
   std::ofstream(logs / "notes.txt") << "not a log of ours\n";
   const ProgramRun run = PlayFirstMission({"--quiet"});
   ASSERT_EQ(run.status, exit_status::kDone) << run.err;
@@ -166,9 +171,11 @@ TEST_F(Program, AReadOnlyDataDirectoryKeepsNoSaveForAUserWhoIsNotRoot) {
   fs::create_directories(data);
   fs::permissions(root, fs::perms::all);  // reachable by nobody
   fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   const ProgramRun run = PlayFirstMission({"--quiet"}, as);
-  if (run.status == testing::kCouldNotStart) GTEST_SKIP() << "could not start the program as nobody";
+  if (run.status == testing::kCouldNotStart)
+    GTEST_SKIP() << "could not start the program as nobody";
   EXPECT_EQ(run.status, exit_status::kSaveNotKept) << run.err;
   EXPECT_TRUE(Has(run.err, "Permission denied")) << run.err;
   EXPECT_TRUE(Has(SummaryValue(run.out, "save NOT KEPT"), "Permission denied")) << run.out;
@@ -233,16 +240,18 @@ TEST_F(Program, AReportThatCannotBeWrittenHasItsOwnStatus) {
 
 TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);  // a store to look into
-  const pid_t first = runner.Start({"play", "--data-dir", data, "--quiet"});
+  // The first play stops at its first progress line, with the directory locked and the store
+  // open, until its output is read.
+  testing::FullPipe pipe;
+  const pid_t first = runner.Start({"play", "--data-dir", data}, nullptr, pipe.WriteEnd());
   ASSERT_TRUE(WaitForLockHolder(data, first));
-  ::kill(first, SIGSTOP);  // it holds the directory for as long as the test looks
   const ProgramRun second = PlayFirstMission();
   const ProgramRun list = runner.Run({"prefs", "--data-dir", data, "list"});
   const ProgramRun get = runner.Run({"prefs", "--data-dir", data, "get", "Cash"});
   const ProgramRun set =
       runner.Run({"prefs", "--data-dir", data, "set", "Cash", "1", "--type", "int"});
   const ProgramRun remove = runner.Run({"prefs", "--data-dir", data, "delete", "Cash"});
-  ::kill(first, SIGCONT);
+  const std::string firstOut = pipe.Drain();
   const ProgramRun played = runner.Wait(first);
 
   EXPECT_EQ(second.status, exit_status::kBusy);
@@ -251,9 +260,8 @@ TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   EXPECT_TRUE(Has(second.err, data)) << second.err;
   EXPECT_TRUE(Has(second.err, "(pid " + std::to_string(first) + ")")) << second.err;
   EXPECT_EQ(list.status, exit_status::kDone) << list.err;
-  // Stopped before or after the day's first chest (100) was claimed.
-  EXPECT_TRUE(get.out == "500\n" || get.out == "600\n") << get.out;
-  EXPECT_TRUE(Has(list.out, "Cash\tint\t" + get.out)) << list.out;
+  EXPECT_TRUE(Has(list.out, "Cash\tint\t500\n")) << list.out;
+  EXPECT_EQ(get.out, "500\n");
   for (const ProgramRun* refused : {&set, &remove}) {
     EXPECT_EQ(refused->status, exit_status::kBusy);
     EXPECT_TRUE(Has(refused->err, "(pid " + std::to_string(first) + ")")) << refused->err;
@@ -261,18 +269,22 @@ TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
 
   ASSERT_EQ(played.status, exit_status::kDone) << played.err;
   // A day later: the first daily chest (100) on top of the missions.
-  EXPECT_EQ(SummaryValue(played.out, "cash earned"), "7100 (balance 7700)");
+  EXPECT_EQ(SummaryValue(firstOut, "cash earned"), "7100 (balance 7700)") << firstOut;
   EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7700\n");
 }
 
 TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
-  const pid_t killed = runner.Start({"play", "--data-dir", data, "--quiet"});
+  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
+  testing::FullPipe pipe;  // it stops mid-run, with the store open
+  const pid_t killed = runner.Start({"play", "--data-dir", data}, nullptr, pipe.WriteEnd());
   ASSERT_TRUE(WaitForLockHolder(data, killed));
   ::kill(killed, SIGKILL);
   EXPECT_EQ(runner.Wait(killed).status, 128 + SIGKILL);
   const ProgramRun next = PlayFirstMission({"--quiet"});
   EXPECT_EQ(next.status, exit_status::kDone) << next.err;
   EXPECT_TRUE(next.err.empty()) << next.err;
+  // A day after the first play (the killed one kept no clock): its first chest pays 100.
+  EXPECT_EQ(SummaryValue(next.out, "cash earned"), "500 (balance 1100)") << next.out;
   EXPECT_EQ(SummaryValue(next.out, "save kept in"), data + "/prefs/preferences.db");
 }
 
@@ -364,10 +376,10 @@ TEST_F(Program, PrefsListShowsEveryRowOnItsOwnLineAndNamesTheUnreadableOnes) {
   sqlite3_close(db);
   const ProgramRun list = runner.Run({"prefs", "list", "--data-dir", data});
   EXPECT_EQ(list.status, exit_status::kDone) << list.err;
-  for (const char* line : {"Broken\tunreadable\ttype code 7 with a text value",
-                           "Odd\\tKey\tstring\tline one\\nline two\\\\",
-                           "TotalKills\tunreadable\ttype code 0 with a text value",
-                           "Cash\tint\t500"})
+  for (const char* line :
+       {"Broken\tunreadable\ttype code 7 with a text value",
+        "Odd\\tKey\tstring\tline one\\nline two\\\\",
+        "TotalKills\tunreadable\ttype code 0 with a text value", "Cash\tint\t500"})
     EXPECT_TRUE(Has(list.out, std::string(line) + "\n")) << line << "\n" << list.out;
   for (const std::string& line : Lines(list.out))
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
@@ -410,7 +422,8 @@ TEST_F(Program, MissionsHelpAndVersionDescribeTheProgram) {
   EXPECT_TRUE(Has(help.out, "--seed UINT=1")) << help.out;
   EXPECT_TRUE(Has(help.out, "--data-dir TEXT=")) << help.out;
   for (const MissionEntry& m : catalogue)
-    EXPECT_TRUE(Has(help.out, std::string(ObjectiveName(m.objective)))) << ObjectiveName(m.objective);
+    EXPECT_TRUE(Has(help.out, std::string(ObjectiveName(m.objective))))
+        << ObjectiveName(m.objective);
   const ProgramRun version = runner.Run({"--version"});
   EXPECT_EQ(version.status, exit_status::kDone);
   EXPECT_TRUE(version.out.starts_with("police-game ")) << version.out;
@@ -425,8 +438,9 @@ TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximu
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
   constexpr int kMax = std::numeric_limits<int>::max();
   // The day's chest pays 100 first; every vehicle is owned, so the garage buys nothing.
-  ASSERT_EQ(runner.Run({"prefs", "set", "Cash", std::to_string(kMax - 300), "--type", "int",
-                        "--data-dir", data})
+  ASSERT_EQ(runner
+                .Run({"prefs", "set", "Cash", std::to_string(kMax - 300), "--type", "int",
+                      "--data-dir", data})
                 .status,
             exit_status::kDone);
   for (int i = 1; i < 7; ++i)
@@ -435,8 +449,8 @@ TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximu
                   .status,
               exit_status::kDone);
   const fs::path report = root / "report.json";
-  const ProgramRun run = runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0",
-                                     "--report", report.string()});
+  const ProgramRun run =
+      runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0", "--report", report.string()});
   ASSERT_EQ(run.status, exit_status::kDone) << run.err;
   EXPECT_TRUE(Has(run.out, "Mission 1/3: \"Speed Camera Check\" won")) << run.out;
   EXPECT_TRUE(Has(run.out, "; paid 200, cash at its maximum\n")) << run.out;
@@ -462,17 +476,16 @@ TEST_F(Program, EveryMissionIsWonOnMovedLayoutsAndTheReportCarriesTheSeed) {
   std::vector<pid_t> plays;
   for (std::uint64_t seed : seeds) {
     const std::string name = "layout-" + std::to_string(seed);
-    plays.push_back(runner.Start({"--quiet", "--data-dir", (root / name).string(), "--layout-seed",
-                                  std::to_string(seed), "--report",
-                                  (root / (name + ".json")).string()}));
+    plays.push_back(
+        runner.Start({"--quiet", "--data-dir", (root / name).string(), "--layout-seed",
+                      std::to_string(seed), "--report", (root / (name + ".json")).string()}));
   }
   const auto catalogue = MissionCatalogue();
   for (std::size_t n = 0; n < plays.size(); ++n) {
     SCOPED_TRACE("layout seed " + std::to_string(seeds[n]));
     const ProgramRun run = runner.Wait(plays[n]);
     EXPECT_EQ(run.status, exit_status::kDone) << run.err;
-    const nlohmann::json doc =
-        ReadReport(root / ("layout-" + std::to_string(seeds[n]) + ".json"));
+    const nlohmann::json doc = ReadReport(root / ("layout-" + std::to_string(seeds[n]) + ".json"));
     ASSERT_TRUE(doc.is_object());
     EXPECT_EQ(doc["layout_seed"], seeds[n]);
     ASSERT_EQ(doc["missions"].size(), catalogue.size());
