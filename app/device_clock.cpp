@@ -16,8 +16,9 @@ std::string DeviceClock::Path(const std::string& dataDirectory) {
   return (std::filesystem::path(dataDirectory) / "prefs" / "play-clock").string();
 }
 
-DeviceClock::DeviceClock(const std::string& dataDirectory, bool systemClock, std::string& warning)
-    : path_(Path(dataDirectory)), system_(systemClock) {
+DeviceClock::DeviceClock(const std::string& dataDirectory, bool systemClock, bool keep,
+                         std::string& warning)
+    : path_(Path(dataDirectory)), system_(systemClock), keep_(keep) {
   std::ifstream in(path_);
   if (!in) return;
   std::string text;
@@ -46,19 +47,22 @@ void DeviceClock::StartSession(std::function<double()> realSeconds) {
   }
   ++sessions_;
   real_seconds_ = std::move(realSeconds);
+  Reached(Now());
 }
 
 void DeviceClock::EndSession() {
   const Ticks end = Now();
   real_seconds_ = nullptr;
   session_start_ = end;
-  // The clock of plays only moves forward, whatever the machine's clock did.
-  if (!have_end_ || end > last_end_) last_end_ = end;
-  have_end_ = true;
+  Reached(end);
 }
 
-bool DeviceClock::Store(std::string& error) const {
-  if (!have_end_) return true;
+void DeviceClock::Reached(Ticks moment) {
+  // The clock of plays only moves forward, whatever the machine's clock did.
+  if (have_end_ && moment <= last_end_) return;
+  last_end_ = moment;
+  have_end_ = true;
+  if (!keep_ || !store_error_.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   const std::string temporary = path_ + ".new";
@@ -67,16 +71,12 @@ bool DeviceClock::Store(std::string& error) const {
     out << last_end_ << '\n';
     out.flush();
     if (!out) {
-      error = "cannot keep the device clock in " + path_;
-      return false;
+      store_error_ = "cannot keep the device clock in " + path_;
+      return;
     }
   }
   std::filesystem::rename(temporary, path_, ec);
-  if (ec) {
-    error = "cannot keep the device clock in " + path_ + " (" + ec.message() + ")";
-    return false;
-  }
-  return true;
+  if (ec) store_error_ = "cannot keep the device clock in " + path_ + " (" + ec.message() + ")";
 }
 
 }  // namespace police

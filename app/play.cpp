@@ -95,7 +95,9 @@ int RunPlay(const Options& options, PlayReport* out) {
           : SqlitePreferenceStore::MemoryOnly(
                 log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
   std::string warning;
-  DeviceClock clock(options.data_dir, options.system_clock, warning);
+  // A play that keeps no save keeps no clock either.
+  DeviceClock clock(options.data_dir, options.system_clock,
+                    lock.state() == DataDirectoryLock::State::Held, warning);
   if (!warning.empty()) log.Diagnostics().Error(warning);
   Random random(options.seed);
   Application app(options.data_dir);
@@ -112,9 +114,7 @@ int RunPlay(const Options& options, PlayReport* out) {
     prefs->Save();
     AddSession(report, std::move(session));
   }
-  // A play that keeps no save keeps no clock either.
-  if (lock.state() == DataDirectoryLock::State::Held && !clock.Store(error))
-    log.Diagnostics().Error(error);
+  if (!clock.StoreError().empty()) log.Diagnostics().Error(clock.StoreError());
   report.save_problem = prefs->Problem();
   report.save_path = SqlitePreferenceStore::DatabasePath(options.data_dir);
   report.log_lines = log.GameLines();
