@@ -115,8 +115,8 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
   if (!WaitForPanel("GaragePanel")) return bought;
   struct Seen {
     std::string name;
-    bool unlocked;
-    int price;
+    bool unlocked = true;  // one never seen is never bought
+    int price = 0;
   };
   std::vector<Seen> garage(kGarageSize);
   const int start = GarageIndex();
@@ -135,7 +135,9 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
   }
   if (bought.vehicle >= 0) {
     BrowseTo(bought.vehicle);
+    const int before = Cash();
     Press("BuyButton");
+    bought.price = before - Cash();
     if (Shown("GaragePlayButton") == nullptr) {
       say_("Garage: buying the " + garage[static_cast<std::size_t>(bought.vehicle)].name + " failed");
       bought = {};
