@@ -485,6 +485,10 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
     info.WinAmount = entry.win_amount;
     info.IsTimeLimited = entry.time_limited;
     info.MissionTime = entry.time_seconds;
+    if (const auto limit = settings.time_limits.find(index); limit != settings.time_limits.end()) {
+      info.IsTimeLimited = true;
+      info.MissionTime = limit->second;
+    }
     const MissionSite site{index, places[i].zone, places[i].open_ground, &roads, &root,
                            places[i].shift};
     BuildMissionObjects(w, entry.objective, site, info);

@@ -205,8 +205,15 @@ void GameplayManager::ConGame() {
 
 // ---- The end of a mission run ----
 
+bool GameplayManager::EndRun() {
+  MissionManager* missions = MissionManager::Instance.Get();
+  if (missions == nullptr || missions->EndRun()) return true;
+  GetWorld().GetLog().Info(kResultIgnoredLog);
+  return false;
+}
+
 void GameplayManager::GameCompletedDelay(float DelayTime) {
-  if (MissionManager* missions = MissionManager::Instance.Get()) missions->IsInMission = false;
+  if (!EndRun()) return;
   PlaySound(&SoundManager::PlayMissionCompleteSoundEffect);
   Show(MissionCompletePopup);
   Schedule(kGameCompleted, DelayTime);
@@ -219,7 +226,7 @@ void GameplayManager::GameCompleted() {
 }
 
 void GameplayManager::GameFailedDelay(float DelayTime) {
-  if (MissionManager* missions = MissionManager::Instance.Get()) missions->IsInMission = false;
+  if (!EndRun()) return;
   PlaySound(&SoundManager::PlayMissionFailedSoundEffect);
   Show(MissionFailedPopup);
   Schedule(kGameFailed, DelayTime);
