@@ -157,6 +157,9 @@ SceneObject& BuildVehicle(World& w, SceneObject& parent, int index, const Vehicl
   sirenSource.Clip(siren);
   sirenSource.Loop(true);
   sirenSource.PlayWhenEnabled(true);
+  // Off until the player gets in: a source that plays when enabled would sound on the scene's
+  // first frame, before the helper's first frame could switch it off.
+  sirenSource.Enabled(false);
   references.sirenAudioSource = sirenSource;
 
   // The door and the officer's get-in and get-out animations.

@@ -10,6 +10,7 @@
 #include "gameplay/mission_manager.h"
 #include "gameplay/mission_selection_handler.h"
 #include "gameplay/player_with_car.h"
+#include "gameplay/car_component_references_helper.h"
 #include "gameplay/vehicle_gameplay_handler.h"
 #include "platform/world.h"
 #include "profile/user_profile_manager.h"
@@ -140,6 +141,13 @@ void CheckVehicles(const World& world, Checker& check) {
     check.Set(model, where);
     if (!model) continue;
     if (model->IsActive()) check.Fault(where + " starts active");
+    if (const auto* siren = model->Component<CarComponentReferencesHelper>()) {
+      check.Set(siren->sirenAudioSource, where + " CarComponentReferencesHelper.sirenAudioSource");
+      if (siren->sirenAudioSource && siren->sirenAudioSource->Enabled())
+        check.Fault(where + " siren sound starts enabled: it would sound before the player drives");
+    } else {
+      check.Fault(where + " has no CarComponentReferencesHelper");
+    }
     const auto setups = model->ComponentsInDescendants<PlayerWithCar>(true);
     if (setups.size() != 1) {
       check.Fault(where + " has " + std::to_string(setups.size()) + " walking/driving set-ups");
