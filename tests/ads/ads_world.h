@@ -49,8 +49,9 @@ inline constexpr const char* kAppOpenUnit = "unit/app-open";
 inline constexpr int kProbeReward = 2;
 
 struct AdsWorld {
-  explicit AdsWorld(SimulatedAdsSdk::Delivery delivery = SimulatedAdsSdk::Delivery::Lockstep)
-      : sdk(tw.world, delivery) {
+  explicit AdsWorld(SimulatedAdsSdk::Delivery delivery = SimulatedAdsSdk::Delivery::Lockstep,
+                    SceneList scenes = {})
+      : tw(std::move(scenes)), sdk(tw.world, delivery) {
     AdsManagerScript::ResetProcessState();
     AdsProbe::mainThread = std::this_thread::get_id();
     tw.world.AddSystem(sdk);
