@@ -122,11 +122,8 @@ class SimulatedFullScreenAd final : public FullScreenAd,
                                     public std::enable_shared_from_this<SimulatedFullScreenAd> {
  public:
   SimulatedFullScreenAd(std::shared_ptr<Core> core, const GameTime& time, FullScreenFormat format,
-                        std::string unit, AdUnitScript script)
-      : core_(std::move(core)), time_(time), format_(format), unit_(std::move(unit)),
-        script_(std::move(script)) {
-    if (script_.show.empty()) script_.show = SimulatedAdsSdk::UsualShow(format_);
-  }
+                        std::string unit)
+      : core_(std::move(core)), time_(time), format_(format), unit_(std::move(unit)) {}
 
   FullScreenFormat Format() const override { return format_; }
   const std::string& AdUnitId() const override { return unit_; }
@@ -146,20 +143,25 @@ class SimulatedFullScreenAd final : public FullScreenAd,
   void Show(std::function<void(const AdReward&)> earned) override {
     const double now = time_.RealNow();
     bool showable;
+    auto script = std::make_shared<AdUnitScript>();
     {
       std::lock_guard lock(core_->m);
       core_->shows.push_back({FormatName(format_), unit_});
       showable = state_ == State::Ready;
       if (showable) state_ = State::Shown;
+      *script = core_->ScriptFor(unit_);
     }
+    if (script->show.empty()) script->show = SimulatedAdsSdk::UsualShow(format_);
     auto self = shared_from_this();
-    core_->Post([self, showable, now, earned = std::move(earned)](Core& core) {
+    core_->Post([self, showable, now, script, earned = std::move(earned)](Core& core) {
       if (!showable) {
         core.At(now, [self] { self->FailedToShow(kNotShowable); });
         return;
       }
-      for (const ShowStep& step : self->script_.show)
-        core.At(now + step.after, [self, event = step.event, earned] { self->Fire(event, earned); });
+      for (const ShowStep& step : script->show)
+        core.At(now + step.after, [self, script, event = step.event, earned] {
+          self->Fire(event, *script, earned);
+        });
     });
   }
 
@@ -175,7 +177,8 @@ class SimulatedFullScreenAd final : public FullScreenAd,
     if (handler) handler(AdError{message});
   }
 
-  void Fire(AdEvent event, const std::function<void(const AdReward&)>& earned) {
+  void Fire(AdEvent event, const AdUnitScript& script,
+            const std::function<void(const AdReward&)>& earned) {
     FullScreenAdEvents events;
     {
       std::lock_guard lock(core_->m);
@@ -187,11 +190,11 @@ class SimulatedFullScreenAd final : public FullScreenAd,
       case AdEvent::Opened: if (events.opened) events.opened(); break;
       case AdEvent::Impression: if (events.impression) events.impression(); break;
       case AdEvent::Click: if (events.click) events.click(); break;
-      case AdEvent::Paid: if (events.paid) events.paid(script_.paid); break;
-      case AdEvent::Earned: if (earned) earned(script_.reward); break;
+      case AdEvent::Paid: if (events.paid) events.paid(script.paid); break;
+      case AdEvent::Earned: if (earned) earned(script.reward); break;
       case AdEvent::Closed: if (events.closed) events.closed(); break;
       case AdEvent::FailedToShow:
-        if (events.failedToShow) events.failedToShow(AdError{script_.showError});
+        if (events.failedToShow) events.failedToShow(AdError{script.showError});
         break;
     }
   }
@@ -200,7 +203,6 @@ class SimulatedFullScreenAd final : public FullScreenAd,
   const GameTime& time_;
   const FullScreenFormat format_;
   const std::string unit_;
-  AdUnitScript script_;
   // Guarded by the core's mutex.
   State state_ = State::Ready;
   FullScreenAdEvents events_;
@@ -335,6 +337,15 @@ SimulatedAdsSdk::~SimulatedAdsSdk() {
     core_->cv.notify_all();
   }
   thread_.join();
+  // What is still scheduled holds the ads and banners it reports on, and they hold the core.
+  std::vector<Core::Command> inbox;
+  std::function<void(AppState)> handler;
+  {
+    std::lock_guard lock(core_->m);
+    inbox.swap(core_->inbox);
+    handler.swap(core_->app_state_handler);
+  }
+  core_->agenda = {};
 }
 
 std::vector<ShowStep> SimulatedAdsSdk::UsualShow(FullScreenFormat format, double seconds) {
@@ -372,6 +383,11 @@ void SimulatedAdsSdk::SendAppState(AppState state) {
 std::vector<AdLoadRecord> SimulatedAdsSdk::Loads() const {
   std::lock_guard lock(core_->m);
   return core_->loads;
+}
+
+std::size_t SimulatedAdsSdk::ShowCount() const {
+  std::lock_guard lock(core_->m);
+  return core_->shows.size();
 }
 
 std::vector<AdShowRecord> SimulatedAdsSdk::Shows() const {
@@ -470,8 +486,7 @@ void SimulatedAdsSdk::Load(FullScreenFormat format, std::string adUnitId, const 
       switch (script.fill) {
         case AdUnitScript::Fill::Ad:
           if (auto strong = weakCore.lock())
-            loaded(std::make_shared<SimulatedFullScreenAd>(strong, time, format, unit, script),
-                   std::nullopt);
+            loaded(std::make_shared<SimulatedFullScreenAd>(strong, time, format, unit), std::nullopt);
           break;
         case AdUnitScript::Fill::Error: loaded(nullptr, AdError{script.errorMessage}); break;
         case AdUnitScript::Fill::NoAd: loaded(nullptr, std::nullopt); break;

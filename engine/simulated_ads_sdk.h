@@ -74,7 +74,8 @@ class SimulatedAdsSdk final : public EngineSystem, public AdsSdk {
   SimulatedAdsSdk(const SimulatedAdsSdk&) = delete;
   SimulatedAdsSdk& operator=(const SimulatedAdsSdk&) = delete;
 
-  // Scripting. A script applies to requests made after it is set.
+  // Scripting. A script applies to the requests and shows made after it is set: a load takes its
+  // fill and latency, a show what the show does.
   void Script(const std::string& adUnitId, AdUnitScript script);
   void DefaultScript(AdUnitScript script);
   static std::vector<ShowStep> UsualShow(FullScreenFormat format, double seconds = 5.0);
@@ -85,6 +86,7 @@ class SimulatedAdsSdk final : public EngineSystem, public AdsSdk {
   // Records.
   std::vector<AdLoadRecord> Loads() const;
   std::vector<AdShowRecord> Shows() const;
+  std::size_t ShowCount() const;
   // Ad-unit ids of the banner views on screen, in creation order.
   std::vector<std::string> BannersOnScreen() const;
   // A full-screen ad has opened and not yet closed.
