@@ -5,10 +5,10 @@
 // (ads_manager_*.cpp).
 //
 // The SDK calls back from a thread of its own. Every callback the manager gives the SDK is
-// wrapped by OnMainThread: it posts the call, with its arguments, to the SDK's main-thread
-// executor, so the handlers below only ever run on the main thread, at the start of a frame, and
-// never inside the SDK call that caused them (a load that fails inside the request call is
-// handled on the next frame, so the banner rotation cannot recurse).
+// wrapped by OnMainThread (main_thread_hand_off.h), so the handlers below only ever run on the
+// main thread, at the start of a frame, and never inside the SDK call that caused them (a load
+// that fails inside the request call is handled on the next frame, so the banner rotation
+// cannot recurse).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ads/banner_ad_sizes.h"
+#include "ads/main_thread_hand_off.h"
 #include "ads/reward_receiver.h"
 #include "platform/ads_sdk.h"
 #include "platform/behaviour.h"
@@ -156,12 +157,7 @@ class AdsManagerScript : public Behaviour {
   // and only while this manager is alive.
   template <class F>
   auto OnMainThread(F handler) {
-    return [executor = &Executor(), self = Handle<AdsManagerScript>(this),
-            handler = std::move(handler)](auto&&... args) {
-      executor->Post([self, handler, ... args = std::decay_t<decltype(args)>(args)] {
-        if (self) handler(args...);
-      });
-    };
+    return HandOffToMainThread(Executor(), Handle<AdsManagerScript>(this), std::move(handler));
   }
 
   template <class Fn>
