@@ -11,36 +11,12 @@ void AdsManagerScript::RequestAndLoadAppOpenAd() {
   PrintStatus("Requesting App Open ad.");
   if (appOpenAd) DestroyAppOpenAd();
   auto loaded = [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-    if (error) {
-      PrintStatus("App open ad failed to load with error: " + error->message);
-      return;
-    }
-    if (!ad) {
-      PrintStatus("App open ad failed to load.");
-      return;
-    }
-    PrintStatus("AppOpenadloadedPleasebackgroundtheappandreturn");
+    static constexpr FormatTexts kTexts{"App open ad", "opened.",
+                                        "AppOpenadloadedPleasebackgroundtheappandreturn", true};
+    if (!Arrived(kTexts, ad, error)) return;
     appOpenAd = ad;
     appOpenExpireTime = GetWorld().Clock().Now() + APPOPEN_TIMEOUT;
-    FullScreenAdEvents events;
-    events.opened = [this] {
-      PrintStatus("App open ad opened.");
-      Raise(OnAdOpeningEvent);
-    };
-    events.closed = [this] {
-      PrintStatus("App open ad closed.");
-      Raise(OnAdClosedEvent);
-      RequestAndLoadAppOpenAd();
-    };
-    events.impression = [this] { PrintStatus("App open ad recorded an impression."); };
-    events.click = [this] { PrintStatus("App open ad recorded a click."); };
-    events.failedToShow = [this](const AdError& e) {
-      PrintStatus("App open ad failed to show with error: " + e.message);
-    };
-    events.paid = [this](const PaidValue& value) {
-      PrintStatus(PaidLine("App open ad received a paid event.", value));
-    };
-    ad->Events(Delivered(std::move(events)));
+    RegisterEvents(*ad, kTexts, [this] { RequestAndLoadAppOpenAd(); });
   };
   sdk->LoadAppOpen(ANDROID_AppOpenId, GetWorld().App().Orientation(), CreateAdRequest(),
                    OnMainThread(std::move(loaded)));

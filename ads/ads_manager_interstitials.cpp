@@ -30,34 +30,10 @@ void AdsManagerScript::RequestInterstitial(bool /*showInstantly*/) {
 
 void AdsManagerScript::OnInterstitialLoaded(int k, std::shared_ptr<FullScreenAd> ad,
                                             std::optional<AdError> error) {
-  if (error) {
-    PrintStatus("Interstitial ad failed to load with error: " + error->message);
-    return;
-  }
-  if (!ad) {
-    PrintStatus("Interstitial ad failed to load.");
-    return;
-  }
-  PrintStatus("Interstitial ad loaded.");
+  static constexpr FormatTexts kTexts{"Interstitial ad", "opening.", "Interstitial ad loaded.", true};
+  if (!Arrived(kTexts, ad, error)) return;
   InterstitialSlot(k) = ad;
-  FullScreenAdEvents events;
-  events.opened = [this] {
-    PrintStatus("Interstitial ad opening.");
-    Raise(OnAdOpeningEvent);
-  };
-  events.closed = [this] {
-    PrintStatus("Interstitial ad closed.");
-    Raise(OnAdClosedEvent);
-  };
-  events.impression = [this] { PrintStatus("Interstitial ad recorded an impression."); };
-  events.click = [this] { PrintStatus("Interstitial ad recorded a click."); };
-  events.failedToShow = [this](const AdError& e) {
-    PrintStatus("Interstitial ad failed to show with error: " + e.message);
-  };
-  events.paid = [this](const PaidValue& value) {
-    PrintStatus(PaidLine("Interstitial ad received a paid event.", value));
-  };
-  ad->Events(Delivered(std::move(events)));
+  RegisterEvents(*ad, kTexts);
 }
 
 void AdsManagerScript::ShowInterstitial() {

@@ -35,35 +35,10 @@ void AdsManagerScript::RequestRewardedVideo() {
 
 void AdsManagerScript::OnRewardedLoaded(int k, std::shared_ptr<FullScreenAd> ad,
                                         std::optional<AdError> error) {
-  if (error) {
-    Log("Rewarded ad failed to load with error: " + error->message);
-    return;
-  }
-  if (!ad) {
-    Log("Rewarded ad failed to load.");
-    return;
-  }
-  Log("Rewarded ad loaded.");
+  static constexpr FormatTexts kTexts{"Rewarded ad", "opening.", "Rewarded ad loaded.", false};
+  if (!Arrived(kTexts, ad, error)) return;
   RewardedSlot(k) = ad;
-  FullScreenAdEvents events;
-  events.opened = [this] {
-    Log("Rewarded ad opening.");
-    Raise(OnAdOpeningEvent);
-  };
-  events.closed = [this] {
-    Log("Rewarded ad closed.");
-    Raise(OnAdClosedEvent);
-    RequestRewardedVideo();
-  };
-  events.impression = [this] { Log("Rewarded ad recorded an impression."); };
-  events.click = [this] { Log("Rewarded ad recorded a click."); };
-  events.failedToShow = [this](const AdError& e) {
-    Log("Rewarded ad failed to show with error: " + e.message);
-  };
-  events.paid = [this](const PaidValue& value) {
-    Log(PaidLine("Rewarded ad received a paid event.", value));
-  };
-  ad->Events(Delivered(std::move(events)));
+  RegisterEvents(*ad, kTexts, [this] { RequestRewardedVideo(); });
 }
 
 void AdsManagerScript::RequestRewardedInterstitialVideo() {
@@ -75,34 +50,11 @@ void AdsManagerScript::RequestRewardedInterstitialVideo() {
   }
   Log("Loading the rewarded ad.");
   auto loaded = [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-    if (error) {
-      Log("Rewarded intersitial ad failed to load with error: " + error->message);
-      return;
-    }
-    if (!ad) {
-      Log("Rewarded intersitial ad failed to load.");
-      return;
-    }
-    Log("Rewarded interstitial ad loaded.");
+    static constexpr FormatTexts kTexts{"Rewarded intersitial ad", "opening.",
+                                        "Rewarded interstitial ad loaded.", false};
+    if (!Arrived(kTexts, ad, error)) return;
     rewardedInterstitialAd0 = ad;
-    FullScreenAdEvents events;
-    events.opened = [this] {
-      Log("Rewarded intersitial ad opening.");
-      Raise(OnAdOpeningEvent);
-    };
-    events.closed = [this] {
-      Log("Rewarded intersitial ad closed.");
-      Raise(OnAdClosedEvent);
-    };
-    events.impression = [this] { Log("Rewarded intersitial ad recorded an impression."); };
-    events.click = [this] { Log("Rewarded intersitial ad recorded a click."); };
-    events.failedToShow = [this](const AdError& e) {
-      Log("Rewarded intersitial ad failed to show with error: " + e.message);
-    };
-    events.paid = [this](const PaidValue& value) {
-      Log(PaidLine("Rewarded intersitial ad received a paid event.", value));
-    };
-    ad->Events(Delivered(std::move(events)));
+    RegisterEvents(*ad, kTexts);
   };
   sdk->Load(FullScreenFormat::RewardedInterstitial, ANDROID_RewardedInterstitialId0,
             CreateAdRequest(), OnMainThread(std::move(loaded)));

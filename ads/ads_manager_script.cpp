@@ -93,6 +93,53 @@ void AdsManagerScript::ThreeParamAnalyticsFunc(const std::string&, const std::st
                                                const std::string&, const std::string&,
                                                const std::string&) {}
 
+void AdsManagerScript::Report(const FormatTexts& texts, const std::string& line) {
+  if (texts.statusLine) {
+    PrintStatus(line);
+  } else {
+    Log(line);
+  }
+}
+
+bool AdsManagerScript::Arrived(const FormatTexts& texts, const std::shared_ptr<FullScreenAd>& ad,
+                               const std::optional<AdError>& error) {
+  const std::string name = texts.ad;
+  if (error) {
+    Report(texts, name + " failed to load with error: " + error->message);
+    return false;
+  }
+  if (!ad) {
+    Report(texts, name + " failed to load.");
+    return false;
+  }
+  Report(texts, texts.loaded);
+  return true;
+}
+
+void AdsManagerScript::RegisterEvents(FullScreenAd& ad, const FormatTexts& texts,
+                                      std::function<void()> afterClose) {
+  const std::string name = std::string(texts.ad) + " ";
+  FullScreenAdEvents events;
+  events.opened = [this, texts, name] {
+    Report(texts, name + texts.opened);
+    Raise(OnAdOpeningEvent);
+  };
+  events.closed = [this, texts, name, afterClose] {
+    Report(texts, name + "closed.");
+    Raise(OnAdClosedEvent);
+    if (afterClose) afterClose();
+  };
+  events.impression = [this, texts, name] { Report(texts, name + "recorded an impression."); };
+  events.click = [this, texts, name] { Report(texts, name + "recorded a click."); };
+  events.failedToShow = [this, texts, name](const AdError& e) {
+    Report(texts, name + "failed to show with error: " + e.message);
+  };
+  events.paid = [this, texts, name](const PaidValue& value) {
+    Report(texts, PaidLine(name + "received a paid event.", value));
+  };
+  ad.Events(Delivered(std::move(events)));
+}
+
 FullScreenAdEvents AdsManagerScript::Delivered(FullScreenAdEvents events) {
   auto opened = std::move(events.opened);
   auto closed = std::move(events.closed);

@@ -185,6 +185,21 @@ class AdsManagerScript : public Behaviour {
   void OnRewardedLoaded(int k, std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error);
   // The earned-reward handler of one show: it pays at most once, however often the SDK reports.
   std::function<void(const AdReward&)> EarnedRewardHandler();
+  // The status texts of one full-screen format.
+  struct FormatTexts {
+    const char* ad;      // "Interstitial ad"
+    const char* opened;  // what follows it when the ad opens
+    const char* loaded;  // the whole loaded line
+    bool statusLine;     // through PrintStatus, or a plain log line
+  };
+  void Report(const FormatTexts& texts, const std::string& line);
+  // Reports a load's outcome; true when an ad arrived.
+  bool Arrived(const FormatTexts& texts, const std::shared_ptr<FullScreenAd>& ad,
+               const std::optional<AdError>& error);
+  // The six event handlers every full-screen format registers; `afterClose` runs after the
+  // closed hook.
+  void RegisterEvents(FullScreenAd& ad, const FormatTexts& texts,
+                      std::function<void()> afterClose = {});
   // Counts the ad as on screen from its opening to its closing, and hands every event to the
   // main thread.
   FullScreenAdEvents Delivered(FullScreenAdEvents events);
