@@ -71,12 +71,12 @@ void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, boo
   BannerEvents events;
   events.loaded = [this, standard] {
     PrintStatus("Banner ad loaded.");
-    Raise(OnAdLoadedEvent);
+    OnAdLoadedEvent.Invoke();
     if (standard && !AdsAreRemoved()) SetActive(bannerBack, true);
   };
   events.failedToLoad = [this, standard](const AdError& error) {
     PrintStatus("Banner ad failed to load with error: " + error.message);
-    Raise(OnAdFailedToLoadEvent);
+    OnAdFailedToLoadEvent.Invoke();
     if (!standard) return;
     SetActive(bannerBack, false);
     if (IsSlot(bannerNo)) bannerNo = (bannerNo + 1) % 3;
@@ -86,11 +86,11 @@ void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, boo
   events.click = [this] { PrintStatus("Banner ad recorded a click."); };
   events.opened = [this] {
     PrintStatus("Banner ad opening.");
-    Raise(OnAdOpeningEvent);
+    OnAdOpeningEvent.Invoke();
   };
   events.closed = [this, standard] {
     PrintStatus("Banner ad closed.");
-    Raise(OnAdClosedEvent);
+    OnAdClosedEvent.Invoke();
     if (standard) SetActive(bannerBack, false);
   };
   events.paid = [this](const PaidValue& value) {

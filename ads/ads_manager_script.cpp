@@ -122,11 +122,11 @@ void AdsManagerScript::RegisterEvents(FullScreenAd& ad, const FormatTexts& texts
   FullScreenAdEvents events;
   events.opened = [this, texts, name] {
     Report(texts, name + texts.opened);
-    Raise(OnAdOpeningEvent);
+    OnAdOpeningEvent.Invoke();
   };
   events.closed = [this, texts, name, afterClose] {
     Report(texts, name + "closed.");
-    Raise(OnAdClosedEvent);
+    OnAdClosedEvent.Invoke();
     if (afterClose) afterClose();
   };
   events.impression = [this, texts, name] { Report(texts, name + "recorded an impression."); };

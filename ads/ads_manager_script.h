@@ -172,7 +172,6 @@ class AdsManagerScript : public Behaviour {
   void Log(const std::string& line);
   AdRequest CreateAdRequest() const;
   static std::string PaidLine(std::string_view what, const PaidValue& value);
-  void Raise(const EventList& hook) { hook.Invoke(); }
 
   std::shared_ptr<BannerAdView>& BannerSlot(int k);
   std::shared_ptr<FullScreenAd>& InterstitialSlot(int k);

@@ -1,6 +1,5 @@
 #include "engine/simulated_ads_sdk.h"
 
-#include <algorithm>
 #include <limits>
 #include <queue>
 
