@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/ads_manager_script.h"
+#include "content/binding_check.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -97,6 +98,10 @@ std::vector<std::string> CheckAdsManager(const World& world) {
         &ads->ANDROID_AppOpenId})
     set(!id->empty(), "ad-unit id");
   set(!ads->StoreHost.empty(), "StoreHost");
+  CheckEventList(ads->OnAdLoadedEvent, "AdsManagerScript.OnAdLoadedEvent", faults);
+  CheckEventList(ads->OnAdFailedToLoadEvent, "AdsManagerScript.OnAdFailedToLoadEvent", faults);
+  CheckEventList(ads->OnAdOpeningEvent, "AdsManagerScript.OnAdOpeningEvent", faults);
+  CheckEventList(ads->OnAdClosedEvent, "AdsManagerScript.OnAdClosedEvent", faults);
   return faults;
 }
 

@@ -18,6 +18,7 @@ TEST(AdsContent, TheBuiltManagerPassesItsCheckAndAMissingSettingIsNamed) {
   ads.bannerBack.Reset();
   ads.starImage.pop_back();
   ads.ANDROID_AppOpenId.clear();
+  ads.OnAdClosedEvent.Add(ads, "NoSuchOperation");
   const auto faults = CheckAdsManager(tw.world);
   auto has = [&faults](const std::string& f) {
     return std::find(faults.begin(), faults.end(), f) != faults.end();
@@ -25,6 +26,7 @@ TEST(AdsContent, TheBuiltManagerPassesItsCheckAndAMissingSettingIsNamed) {
   EXPECT_TRUE(has("AdsManagerScript.bannerBack is not set"));
   EXPECT_TRUE(has("AdsManagerScript.starImage has fewer than five stars"));
   EXPECT_TRUE(has("AdsManagerScript.ad-unit id is not set"));
+  EXPECT_EQ(faults.size(), 4u);
 }
 
 TEST(AdsContent, TheStartUpAndGameplayScenesHoldOneManagerThatSurvivesTheirLoads) {
