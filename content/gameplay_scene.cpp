@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/active_vehicle_focus.h"
+#include "content/ads_manager_object.h"
 #include "content/city_builder.h"
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
@@ -99,6 +100,8 @@ void BuildAppManagers(World& w) {
   manager.StartSoundEffect = MakeClip("start", 1.0);
   manager.WoodenCrashSound = MakeClip("wooden_crash", 0.7);
   manager.EnablePanelSoundEffect = MakeClip("panel", 0.3);
+
+  BuildAdsManager(w);
 }
 
 // ---- The vehicles ----

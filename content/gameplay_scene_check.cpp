@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "content/ads_manager_object.h"
 #include "content/checkpoints_mission.h"
 #include "content/open_ground_missions.h"
 #include "content/street_missions.h"
@@ -178,7 +179,8 @@ std::vector<std::string> CheckGameplayScene(const World& world) {
   CheckController(world, check);
   CheckMissions(world, check);
   CheckVehicles(world, check);
-  for (auto* family : {&CheckChaseMissions, &CheckStreetMissions, &CheckOpenGroundMissions})
+  for (auto* family :
+       {&CheckChaseMissions, &CheckStreetMissions, &CheckOpenGroundMissions, &CheckAdsManager})
     for (std::string& fault : family(world)) faults.push_back(std::move(fault));
   auto* profile = world.FindSingle<UserProfileManager>();
   if (profile && profile->UpgradeLevelAfterMissionsComplete < 1)

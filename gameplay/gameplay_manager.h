@@ -65,6 +65,8 @@ class GameplayManager : public Behaviour {
   // Seconds of free driving one tank lasts.
   static constexpr float kTankSeconds = 60.0f;
   static constexpr int kOfficerSpots = 7;
+  // The ad manager's reward index of the double-fuel video.
+  static constexpr int kDoubleFuelReward = 1;
 
   // The city; activated on start.
   Handle<SceneObject> Envirnment;
@@ -147,6 +149,7 @@ class GameplayManager : public Behaviour {
 
  private:
   void PlaceOfficer();
+  void WatchDoubleFuelVideo();
   void LeaveScene(const char* scene, int openGarage);
   void ResumeAfterEmptyTank(float masterVolume);
   // The rigid body of the vehicle the vehicle controller package treats as the player's.
