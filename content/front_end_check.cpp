@@ -1,5 +1,6 @@
 #include "content/front_end_check.h"
 
+#include "content/ads_manager_object.h"
 #include "content/binding_check.h"
 #include "content/content_checker.h"
 #include "content/vehicle_catalogue.h"
@@ -44,6 +45,7 @@ void CheckControlsBound(const SceneObject& o, Checker& check) {
 
 std::vector<std::string> CheckCommon(const World& world, Checker& check) {
   std::vector<std::string> faults = CheckBindings(world);
+  for (std::string& fault : CheckAdsManager(world)) faults.push_back(std::move(fault));
   for (std::size_t i = 0; i < world.RootCount(); ++i) CheckControlsBound(world.RootAt(i), check);
   CheckLoader(world, check);
   return faults;
