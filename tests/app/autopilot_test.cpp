@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/autopilot.h"
 #include "content/gameplay_scene.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
+#include "content/vehicle_catalogue.h"
 #include "engine/engine_systems.h"
 #include "platform/vehicle.h"
 #include "profile/sound_manager.h"
@@ -57,6 +59,29 @@ class MovedLayout : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(MovedLayout, EveryMissionIsStillWon) { WinsEveryMission(0, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u));
+
+// Whatever vehicle a player bought, every mission of the catalogue can be won with it, on the
+// authored layout and on moved ones: those where a narrow motorbike once stopped short of a
+// pick-up and lost the getaway car at a corner, and one where a fast car can get held back
+// behind the getaway car.
+class EveryVehicle : public ::testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
+
+TEST_P(EveryVehicle, WinsEveryMission) {
+  const auto [vehicle, layoutSeed] = GetParam();
+  WinsEveryMission(vehicle, layoutSeed);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<EveryVehicle::ParamType>& info) {
+  const auto [vehicle, layoutSeed] = info.param;
+  return std::string(VehicleCatalogue()[static_cast<std::size_t>(vehicle)].name) + "_layout" +
+         std::to_string(layoutSeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GarageVehicles, EveryVehicle,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(VehicleCatalogue().size())),
+                       ::testing::Values(0u, 16u, 53u, 1000000000028u)),
+    CaseName);
 
 }  // namespace
 }  // namespace police
