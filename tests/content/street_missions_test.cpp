@@ -24,6 +24,7 @@
 #include "objectives/speed_trap_handler.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
+#include "platform/vehicle.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
 #include "tests/content/mission_driving.h"
@@ -315,6 +316,11 @@ TEST(StreetMissionsCheck, FindsBrokenStreetMissions) {
        [](World& w) {
          auto& trap = ObjectiveOf<SpeedTrapHandler>(w, MissionOf(ObjectiveKind::SpeedTrap));
          trap.TooSlowPopup->RemoveComponent(*trap.TooSlowPopup->Component<DisableAfter>());
+       }},
+      {"RequiredSpeed 100 is out of reach of \"PoliceVehicle_4\" (top speed 90 km/h)",
+       [](World& w) {
+         SceneObject& van = *w.FindSingle<VehicleGameplayHandler>()->Vehicles[4].VehicleModel;
+         van.Component<Vehicle>()->TopSpeed(90);
        }},
       {"has no trigger volume",
        [](World& w) {
