@@ -17,9 +17,12 @@ bool Overlap(const PhysicsBroadPhase::Bounds& a, const PhysicsBroadPhase::Bounds
          a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
 }
 
+std::uint64_t Pack(std::uint32_t first, std::uint32_t second) {
+  return (static_cast<std::uint64_t>(first) << 32) | second;
+}
+
 std::uint64_t PairOf(std::uint32_t a, std::uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<std::uint64_t>(a) << 32) | b;
+  return a < b ? Pack(a, b) : Pack(b, a);
 }
 
 }  // namespace
@@ -51,6 +54,13 @@ std::uint32_t PhysicsBroadPhase::Bucket(std::int32_t x, std::int32_t z) const {
   const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
                             static_cast<std::uint32_t>(z);
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+}
+
+bool PhysicsBroadPhase::Find(std::int32_t x, std::int32_t z, std::uint32_t& bucket) const {
+  if (bucket_start_.empty()) return false;
+  if (dense_ && (x < x0_ || z < z0_ || z >= z0_ + nz_)) return false;
+  bucket = Bucket(x, z);
+  return bucket + 1 < bucket_start_.size();
 }
 
 void PhysicsBroadPhase::Build(const std::vector<Bounds>& bounds) {
@@ -169,7 +179,6 @@ void PhysicsBroadPhase::Query(Bounds box, std::vector<std::uint32_t>& out) const
   const CellRange r = Cover(box);
   const std::int64_t cells =
       (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.z1) - r.z0 + 1);
-  const std::uint32_t buckets = static_cast<std::uint32_t>(bucket_start_.size()) - 1;
   if (cells > kMaxCellsPerItem || bucket_start_.empty()) {
     for (std::uint32_t i = 0; i < bounds.size(); ++i)
       if (state_[i] != 2 && Overlap(bounds[i], box)) out.push_back(i);
@@ -177,9 +186,8 @@ void PhysicsBroadPhase::Query(Bounds box, std::vector<std::uint32_t>& out) const
   }
   for (std::int32_t x = r.x0; x <= r.x1; ++x)
     for (std::int32_t z = r.z0; z <= r.z1; ++z) {
-      if (dense_ && (x < x0_ || z < z0_ || z >= z0_ + nz_)) continue;
-      const std::uint32_t b = Bucket(x, z);
-      if (b >= buckets) continue;
+      std::uint32_t b;
+      if (!Find(x, z, b)) continue;
       for (std::uint32_t i = bucket_start_[b]; i < bucket_start_[b + 1]; ++i)
         if (Overlap(entries_[i].box, box)) out.push_back(entries_[i].item);
     }
@@ -187,6 +195,43 @@ void PhysicsBroadPhase::Query(Bounds box, std::vector<std::uint32_t>& out) const
     if (Overlap(bounds[big], box)) out.push_back(big);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void PhysicsBroadPhase::PairsWith(const PhysicsBroadPhase& other,
+                                  std::vector<std::uint64_t>& out) const {
+  out.clear();
+  if (!bounds_ || !other.bounds_) return;
+  const std::vector<Bounds>& mine = *bounds_;
+  const std::vector<Bounds>& theirs = *other.bounds_;
+  if (other.cell_ != cell_) {
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t i = 0; i < mine.size(); ++i) {
+      if (LeftOut(i)) continue;
+      other.Query(mine[i], found);
+      for (std::uint32_t f : found) out.push_back(Pack(i, f));
+    }
+    return;
+  }
+  for (const Entry& e : entries_) {
+    std::uint32_t b;
+    if (!other.Find(e.x, e.z, b)) continue;
+    for (std::uint32_t k = other.bucket_start_[b]; k < other.bucket_start_[b + 1]; ++k) {
+      const Entry& f = other.entries_[k];
+      if (f.x != e.x || f.z != e.z || !Overlap(e.box, f.box)) continue;
+      // Only the cell at the low corner of the overlap reports the pair.
+      if (CellOf(std::max(e.box.lo.x, f.box.lo.x)) != e.x ||
+          CellOf(std::max(e.box.lo.z, f.box.lo.z)) != e.z)
+        continue;
+      out.push_back(Pack(e.item, f.item));
+    }
+  }
+  // Large items on either side meet everything; two large ones only from this side.
+  for (std::uint32_t big : other.large_)
+    for (std::uint32_t i = 0; i < mine.size(); ++i)
+      if (!LeftOut(i) && Overlap(mine[i], theirs[big])) out.push_back(Pack(i, big));
+  for (std::uint32_t big : large_)
+    for (std::uint32_t f = 0; f < theirs.size(); ++f)
+      if (other.InCells(f) && Overlap(mine[big], theirs[f])) out.push_back(Pack(big, f));
 }
 
 }  // namespace police

@@ -33,6 +33,10 @@ class PhysicsBroadPhase {
 
   // Every overlapping pair once, as First() < Second(), in no particular order.
   void Pairs(std::vector<std::uint64_t>& out) const;
+  // Every overlapping pair of an item here (First()) and one of `other` (Second()) once, in no
+  // particular order. Walks this grid's cells in order and looks up the same cell there, so two
+  // grids of one cell size are read in sequence rather than one query per item.
+  void PairsWith(const PhysicsBroadPhase& other, std::vector<std::uint64_t>& out) const;
   // The items overlapping a box, ascending.
   void Query(Bounds box, std::vector<std::uint32_t>& out) const;
 
@@ -56,6 +60,10 @@ class PhysicsBroadPhase {
   CellRange Cover(const Bounds& b) const;
   std::int32_t CellOf(float v) const;
   std::uint32_t Bucket(std::int32_t x, std::int32_t z) const;
+  // The bucket of a cell, false when no entry can be there.
+  bool Find(std::int32_t x, std::int32_t z, std::uint32_t& bucket) const;
+  bool InCells(std::uint32_t item) const { return state_[item] == 0; }
+  bool LeftOut(std::uint32_t item) const { return state_[item] == 2; }
 
   float cell_;
   float inverse_cell_;

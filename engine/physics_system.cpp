@@ -241,7 +241,7 @@ Collider* PhysicsSystem::Live(std::uint32_t id) const {
 }
 
 bool PhysicsSystem::IsDynamic(std::int32_t body) const {
-  return body >= 0 && !bodies_[body]->IsKinematic();
+  return body >= 0 && body_steps_[body].inverse_mass > 0;
 }
 
 // ---- The step ----
@@ -260,7 +260,10 @@ void PhysicsSystem::PhysicsStep(double step) {
 void PhysicsSystem::ResolveOwners() {
   dirty_ = false;
   fixed_changed_ = true;
-  for (Member& m : colliders_) {
+  moving_index_.clear();
+  fixed_slots_.clear();
+  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
+    Member& m = colliders_[i];
     m.body = -1;
     m.owner = nullptr;
     m.mover = false;
@@ -271,103 +274,110 @@ void PhysicsSystem::ResolveOwners() {
         break;
       }
     }
-    if (m.body >= 0) continue;
-    // A mover counts from the moment it is enabled, whether or not it has joined yet.
-    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
-      if (KinematicMover* mover = o->Component<KinematicMover>();
-          mover && (mover->registered_ || mover->Enabled())) {
-        m.owner = o;
-        m.mover = true;
-        break;
+    if (m.body < 0) {
+      // A mover counts from the moment it is enabled, whether or not it has joined yet.
+      for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+        if (KinematicMover* mover = o->Component<KinematicMover>();
+            mover && (mover->registered_ || mover->Enabled())) {
+          m.owner = o;
+          m.mover = true;
+          break;
+        }
       }
     }
+    (m.body >= 0 || m.mover ? moving_index_ : fixed_slots_).push_back(i);
   }
 }
 
 void PhysicsSystem::Integrate(float h) {
-  for (RigidBody* b : bodies_) {
-    if (b->kinematic_) {
-      b->velocity_ = Vector3::Zero();
+  body_steps_.assign(bodies_.size(), BodyStep{});
+  for (std::size_t k = 0; k < bodies_.size(); ++k) {
+    RigidBody& b = *bodies_[k];
+    BodyStep& s = body_steps_[k];
+    s.bottom = std::numeric_limits<float>::infinity();
+    s.teleported = b.teleported_;
+    b.teleported_ = false;
+    if (b.kinematic_) {
+      b.velocity_ = Vector3::Zero();
       continue;
     }
-    Vector3 v = b->velocity_;
-    if (b->gravity_) v += gravity_ * h;
-    v *= 1.0f / (1.0f + b->drag_ * h);
-    SceneObject& o = b->Object();
-    const Vector3 p = o.Position() + v * h;
+    s.inverse_mass = 1.0f / b.mass_;
+    Vector3 v = b.velocity_;
+    if (b.gravity_) v += gravity_ * h;
+    v *= 1.0f / (1.0f + b.drag_ * h);
+    SceneObject& o = b.Object();
+    s.position = o.Position();
+    const Vector3 p = s.position + v * h;
     if (!v.IsFinite() || !p.IsFinite()) {
       world_.GetLog().Error("Stopped \"" + o.Name() + "\": its motion left the finite range");
-      b->velocity_ = Vector3::Zero();
       continue;
     }
-    b->velocity_ = v;
+    s.velocity = v;
+    s.position = p;
     o.Position(p);
   }
 }
 
 void PhysicsSystem::PlaceColliders() {
   const bool all = fixed_changed_;  // owners were just resolved
-  moving_index_.clear();
-  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
+  for (std::uint32_t i : fixed_slots_) {
+    // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
     Member& m = colliders_[i];
     Placed& p = placed_[i];
     const Collider& c = *m.collider;
-    const bool moving = m.body >= 0 || m.mover;
-    if (!moving) {
-      // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
-      const SceneObject& o = c.Object();
-      const bool root = o.Parent() == nullptr;
-      if (!all && root && SamePlacement(o, m.placement)) continue;
-      const WorldShape shape = ShapeOf(c);
-      const bool was_current = m.placement.valid;
-      // For a nested collider only `valid` counts: its shape is compared instead.
-      m.placement = {true, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
-      if (!all && !root && was_current && SameShape(shape, p.shape)) continue;
-      fixed_changed_ = true;
-      p = {c.id_, -1, m.owner, false, c.IsTrigger(), shape, Vector3::Zero()};
-      continue;
-    }
-    moving_index_.push_back(i);
+    const SceneObject& o = c.Object();
+    const bool root = o.Parent() == nullptr;
+    if (!all && root && SamePlacement(o, m.placement)) continue;
+    const WorldShape shape = ShapeOf(c);
+    const bool was_current = m.placement.valid;
+    // For a nested collider only `valid` counts: its shape is compared instead.
+    m.placement = {true, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
+    if (!all && !root && was_current && SameShape(shape, p.shape)) continue;
+    fixed_changed_ = true;
+    p = {c.id_, -1, m.owner, false, c.IsTrigger(), false, shape, Vector3::Zero()};
+  }
+  for (std::uint32_t i : moving_index_) {
+    const Member& m = colliders_[i];
+    Placed& p = placed_[i];
+    const Collider& c = *m.collider;
+    const WorldShape shape = ShapeOf(c);
+    const bool teleported = m.body >= 0 && body_steps_[m.body].teleported;
+    p.move = p.placed && !teleported ? shape.centre - p.shape.centre : Vector3::Zero();
     p.id = c.id_;
     p.body = m.body;
     p.owner = m.owner;
     p.moving = true;
     p.trigger = c.IsTrigger();
-    p.shape = ShapeOf(c);
-    const bool teleported = m.body >= 0 && bodies_[m.body]->teleported_;
-    p.move = m.placed && !teleported ? p.shape.centre - m.last_centre : Vector3::Zero();
+    p.shape = shape;
   }
 }
 
 void PhysicsSystem::RestOnGround() {
-  bottom_.assign(bodies_.size(), std::numeric_limits<float>::infinity());
-  lift_.assign(bodies_.size(), 0.0f);
-  push_.assign(bodies_.size(), Vector3::Zero());
   for (std::uint32_t i : moving_index_) {
     const Placed& p = placed_[i];
-    if (p.body >= 0 && !p.trigger) bottom_[p.body] = std::min(bottom_[p.body], p.shape.lo.y);
+    if (p.body >= 0 && !p.trigger)
+      body_steps_[p.body].bottom = std::min(body_steps_[p.body].bottom, p.shape.lo.y);
   }
-  for (std::size_t b = 0; b < bodies_.size(); ++b) {
-    RigidBody& body = *bodies_[b];
-    if (body.kinematic_) continue;
-    if (!std::isfinite(bottom_[b])) bottom_[b] = body.Object().Position().y;
-    if (bottom_[b] >= ground_) continue;
-    lift_[b] = ground_ - bottom_[b];
-    bottom_[b] = ground_;
-    body.Object().Position(body.Object().Position() + Vector3{0.0f, lift_[b], 0.0f});
-    if (body.velocity_.y < 0) body.velocity_.y = 0;
+  // Lifted here, written back with the contact push.
+  for (BodyStep& s : body_steps_) {
+    if (s.inverse_mass == 0) continue;
+    if (!std::isfinite(s.bottom)) s.bottom = s.position.y;
+    if (s.bottom >= ground_) continue;
+    s.lift = ground_ - s.bottom;
+    s.bottom = ground_;
+    if (s.velocity.y < 0) s.velocity.y = 0;
   }
   moving_bounds_.clear();
   for (std::uint32_t i : moving_index_) {
     Placed& p = placed_[i];
-    if (p.body >= 0 && lift_[p.body] != 0) p.shape.Shift({0.0f, lift_[p.body], 0.0f});
+    if (p.body >= 0 && body_steps_[p.body].lift != 0)
+      p.shape.Shift({0.0f, body_steps_[p.body].lift, 0.0f});
     moving_bounds_.push_back(SweptBounds(p));
   }
   if (!fixed_changed_) return;
   fixed_bounds_.clear();
   fixed_index_.clear();
-  for (std::uint32_t i = 0; i < placed_.size(); ++i) {
-    if (placed_[i].moving) continue;
+  for (std::uint32_t i : fixed_slots_) {
     fixed_bounds_.push_back(SweptBounds(placed_[i]));
     fixed_index_.push_back(i);
   }
@@ -421,12 +431,11 @@ void PhysicsSystem::FindContacts() {
     const std::uint32_t j = moving_index_[PhysicsBroadPhase::Second(pair)];
     ConsiderPair(placed_[i], i, placed_[j], j);
   }
-  // In cell order, so neighbouring queries read neighbouring cells.
-  for (std::uint32_t k : moving_grid_.Order()) {
-    const std::uint32_t i = moving_index_[k];
-    const Placed& a = placed_[i];
-    fixed_grid_.Query(moving_bounds_[k], found_);
-    for (std::uint32_t f : found_) ConsiderPair(a, i, fixed_placed_[f], fixed_index_[f]);
+  moving_grid_.PairsWith(fixed_grid_, candidates_);
+  for (std::uint64_t pair : candidates_) {
+    const std::uint32_t i = moving_index_[PhysicsBroadPhase::First(pair)];
+    const std::uint32_t f = PhysicsBroadPhase::Second(pair);
+    ConsiderPair(placed_[i], i, fixed_placed_[f], fixed_index_[f]);
   }
   std::sort(overlaps_.begin(), overlaps_.end());
   std::sort(contacts_.begin(), contacts_.end(),
@@ -441,13 +450,13 @@ void PhysicsSystem::ResolveContacts() {
     touching_.push_back(c.key);
     const Placed& a = placed_[c.a];
     const Placed& b = placed_[c.b];
-    RigidBody* ba = IsDynamic(a.body) ? bodies_[a.body] : nullptr;
-    RigidBody* bb = IsDynamic(b.body) ? bodies_[b.body] : nullptr;
-    const float inv_a = ba ? 1.0f / ba->mass_ : 0.0f;
-    const float inv_b = bb ? 1.0f / bb->mass_ : 0.0f;
+    BodyStep* ba = IsDynamic(a.body) ? &body_steps_[a.body] : nullptr;
+    BodyStep* bb = IsDynamic(b.body) ? &body_steps_[b.body] : nullptr;
+    const float inv_a = ba ? ba->inverse_mass : 0.0f;
+    const float inv_b = bb ? bb->inverse_mass : 0.0f;
     const Vector3 n = c.touch.normal;
-    const Vector3 va = ba ? ba->velocity_ : Vector3::Zero();
-    const Vector3 vb = bb ? bb->velocity_ : Vector3::Zero();
+    const Vector3 va = ba ? ba->velocity : Vector3::Zero();
+    const Vector3 vb = bb ? bb->velocity : Vector3::Zero();
     const Vector3 relative = va - vb;
     // Raised only when the two start touching.
     while (last < last_touching_.size() && last_touching_[last] < c.key) ++last;
@@ -457,42 +466,40 @@ void PhysicsSystem::ResolveContacts() {
     if (inv <= 0) continue;
     if (c.touch.depth > 0) {
       const Vector3 push = n * (c.touch.depth / inv);
-      if (ba) push_[a.body] += push * inv_a;
-      if (bb) push_[b.body] -= push * inv_b;
+      if (ba) ba->push += push * inv_a;
+      if (bb) bb->push -= push * inv_b;
     }
     const float approach = Dot(relative, n);
     if (approach < 0) {
       const Vector3 impulse = n * (-approach / inv);
-      if (ba) ba->velocity_ += impulse * inv_a;
-      if (bb) bb->velocity_ -= impulse * inv_b;
+      if (ba) ba->velocity += impulse * inv_a;
+      if (bb) bb->velocity -= impulse * inv_b;
     }
   }
 }
 
 void PhysicsSystem::SettleBodies() {
-  for (std::size_t b = 0; b < bodies_.size(); ++b) {
-    RigidBody& body = *bodies_[b];
-    body.teleported_ = false;
-    Vector3& push = push_[b];
-    if (body.kinematic_) {
-      push = Vector3::Zero();
+  for (std::size_t k = 0; k < bodies_.size(); ++k) {
+    BodyStep& s = body_steps_[k];
+    if (s.inverse_mass == 0) {
+      s.push = Vector3::Zero();
       continue;
     }
     // A push into the ground is taken back.
-    const float bottom = bottom_[b] + push.y;
+    const float bottom = s.bottom + s.push.y;
     if (bottom < ground_) {
-      push.y += ground_ - bottom;
-      if (body.velocity_.y < 0) body.velocity_.y = 0;
+      s.push.y += ground_ - bottom;
+      if (s.velocity.y < 0) s.velocity.y = 0;
     }
-    if (push == Vector3::Zero()) continue;
-    body.Object().Position(body.Object().Position() + push);
+    RigidBody& body = *bodies_[k];
+    body.velocity_ = s.velocity;
+    if (s.lift == 0 && s.push == Vector3::Zero()) continue;
+    body.Object().Position(s.position + Vector3{0.0f, s.lift, 0.0f} + s.push);
   }
   for (std::uint32_t i : moving_index_) {
     Placed& p = placed_[i];
-    if (p.body >= 0) p.shape.Shift(push_[p.body]);
-    Member& m = colliders_[i];
-    m.last_centre = p.shape.centre;
-    m.placed = true;
+    if (p.body >= 0) p.shape.Shift(body_steps_[p.body].push);
+    p.placed = true;
   }
 }
 

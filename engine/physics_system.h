@@ -52,6 +52,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
     const SceneObject* owner = nullptr;
     bool moving = false;
     bool trigger = false;
+    bool placed = false;  // a moving collider's shape is from an earlier step
     WorldShape shape;
     Vector3 move;
   };
@@ -75,13 +76,21 @@ class PhysicsSystem final : public EngineSystem, public Physics {
  private:
   struct Member {
     Collider* collider = nullptr;
-    Vector3 last_centre;
-    bool placed = false;     // last_centre is from an earlier step
     std::int32_t body = -1;  // index in bodies_, valid while !dirty_
     SceneObject* owner = nullptr;  // the body's or mover's object
     bool mover = false;
     // A root collider of no body or mover keeps its shape until its placement changes.
     Placement placement;
+  };
+  // A body's motion over the step, kept here and written back to it once at the end.
+  struct BodyStep {
+    Vector3 position;  // after integrating, before lift and push
+    Vector3 velocity;
+    float inverse_mass = 0.0f;  // 0: kinematic
+    float bottom = 0.0f;        // lowest point of its solid colliders
+    float lift = 0.0f;          // out of the ground
+    Vector3 push;               // out of other solids
+    bool teleported = false;
   };
   struct Contact {
     std::uint64_t key;
@@ -124,15 +133,14 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   // when one of them changes: no pair of two of them is ever needed.
   PhysicsBroadPhase moving_grid_, fixed_grid_;
   std::vector<PhysicsBroadPhase::Bounds> moving_bounds_, fixed_bounds_;
-  std::vector<std::uint32_t> moving_index_, fixed_index_;  // grid item -> placed_ index
+  // Grid item -> placed_ index; the moving ones are listed with the owners.
+  std::vector<std::uint32_t> moving_index_, fixed_index_;
+  std::vector<std::uint32_t> fixed_slots_;  // placed_ indices of the fixed colliders
   std::vector<Placed> fixed_placed_;  // copies, in the fixed grid's numbering
   bool fixed_changed_ = true;
   std::vector<Placed> placed_;
   std::vector<std::uint64_t> candidates_;  // pairs of placed_ indices
-  std::vector<std::uint32_t> found_;
-  std::vector<float> bottom_;
-  std::vector<float> lift_;     // ground lift per body this step, applied at once
-  std::vector<Vector3> push_;   // contact push per body, applied after all contacts
+  std::vector<BodyStep> body_steps_;  // index for index with bodies_
   std::vector<Contact> contacts_;
   std::vector<std::uint64_t> overlaps_, last_overlaps_;
   std::vector<std::uint64_t> touching_, last_touching_;

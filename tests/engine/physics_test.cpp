@@ -504,16 +504,29 @@ TEST_F(PhysicsTest, CastDownFindsTheNearestSolidAndOverlapFindsVolumes) {
 
 // ---- Broad phase ----
 
-TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairs) {
-  std::mt19937 rng(7);
+using Boxes = std::vector<PhysicsBroadPhase::Bounds>;
+
+bool BoxesOverlap(const PhysicsBroadPhase::Bounds& a, const PhysicsBroadPhase::Bounds& b) {
+  return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y &&
+         a.lo.z <= b.hi.z && b.lo.z <= a.hi.z;
+}
+
+// Random boxes, one covering the whole map and one exactly on cell lines.
+Boxes RandomBoxes(unsigned seed, int count) {
+  std::mt19937 rng(seed);
   std::uniform_real_distribution<float> where(-60, 60), size(0.1f, 6), height(0, 3);
-  std::vector<PhysicsBroadPhase::Bounds> boxes;
-  for (int i = 0; i < 600; ++i) {
+  Boxes boxes;
+  for (int i = 0; i < count; ++i) {
     const Vector3 lo{where(rng), height(rng), where(rng)};
     boxes.push_back({lo, lo + Vector3{size(rng), size(rng), size(rng)}});
   }
-  boxes.push_back({{-100, 0, -100}, {100, 1, 100}});  // covers the whole map
-  boxes.push_back({{-4, 0, -4}, {4, 1, 4}});          // exactly on cell lines
+  boxes.push_back({{-100, 0, -100}, {100, 1, 100}});
+  boxes.push_back({{-4, 0, -4}, {4, 1, 4}});
+  return boxes;
+}
+
+TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairs) {
+  const Boxes boxes = RandomBoxes(7, 600);
   PhysicsBroadPhase broad(4.0f);
   broad.Build(boxes);
   std::vector<std::uint64_t> found;
@@ -521,14 +534,38 @@ TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairs) {
   std::sort(found.begin(), found.end());
 
   std::vector<std::uint64_t> expected;
-  auto overlap = [](const PhysicsBroadPhase::Bounds& a, const PhysicsBroadPhase::Bounds& b) {
-    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y &&
-           a.lo.z <= b.hi.z && b.lo.z <= a.hi.z;
-  };
   for (std::uint32_t i = 0; i < boxes.size(); ++i)
     for (std::uint32_t j = i + 1; j < boxes.size(); ++j)
-      if (overlap(boxes[i], boxes[j])) expected.push_back((std::uint64_t{i} << 32) | j);
+      if (BoxesOverlap(boxes[i], boxes[j])) expected.push_back((std::uint64_t{i} << 32) | j);
   EXPECT_EQ(found, expected);
+}
+
+TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairsOfTwoGrids) {
+  // Same cell size (the cells are matched), another size (each item is queried), and a far
+  // sparse set that makes the other grid hash its cells.
+  Boxes far = RandomBoxes(9, 50);
+  for (std::size_t i = 0; i < far.size(); i += 2) {
+    far[i].lo.x += 5000;
+    far[i].hi.x += 5000;
+  }
+  const struct {
+    float mine_cell, their_cell;
+    Boxes theirs;
+  } cases[] = {{4, 4, RandomBoxes(8, 400)}, {4, 3, RandomBoxes(8, 400)}, {4, 4, far}};
+  const Boxes mine = RandomBoxes(7, 300);
+  for (const auto& c : cases) {
+    PhysicsBroadPhase a(c.mine_cell), b(c.their_cell);
+    a.Build(mine);
+    b.Build(c.theirs);
+    std::vector<std::uint64_t> found;
+    a.PairsWith(b, found);
+    std::sort(found.begin(), found.end());
+    std::vector<std::uint64_t> expected;
+    for (std::uint32_t i = 0; i < mine.size(); ++i)
+      for (std::uint32_t j = 0; j < c.theirs.size(); ++j)
+        if (BoxesOverlap(mine[i], c.theirs[j])) expected.push_back((std::uint64_t{i} << 32) | j);
+    EXPECT_EQ(found, expected) << "cells " << c.mine_cell << " and " << c.their_cell;
+  }
 }
 
 }  // namespace
