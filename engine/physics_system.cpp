@@ -205,7 +205,9 @@ void PhysicsSystem::Leave(Collider& collider) {
 }
 
 void PhysicsSystem::Reshaped(Collider& collider) {
-  if (collider.slot_ >= 0) colliders_[collider.slot_].placement.valid = false;
+  if (collider.slot_ < 0) return;
+  colliders_[collider.slot_].placement.valid = false;
+  fixed_reshaped_ = true;
 }
 
 void PhysicsSystem::Join(RigidBody& body) {
@@ -318,8 +320,9 @@ void PhysicsSystem::Integrate(float h) {
   }
 }
 
-void PhysicsSystem::PlaceColliders() {
+void PhysicsSystem::PlaceFixedColliders() {
   const bool all = fixed_changed_;  // owners were just resolved
+  if (!all && !fixed_reshaped_ && world_.watched_placement_changes_ == fixed_moves_seen_) return;
   for (std::uint32_t i : fixed_slots_) {
     // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
     Member& m = colliders_[i];
@@ -328,6 +331,7 @@ void PhysicsSystem::PlaceColliders() {
     const SceneObject& o = c.Object();
     const bool root = o.Parent() == nullptr;
     if (!all && root && SamePlacement(o, m.placement)) continue;
+    for (SceneObject* up = &c.Object(); up; up = up->Parent()) up->placement_watched_ = true;
     const WorldShape shape = ShapeOf(c);
     const bool was_current = m.placement.valid;
     // For a nested collider only `valid` counts: its shape is compared instead.
@@ -336,6 +340,12 @@ void PhysicsSystem::PlaceColliders() {
     fixed_changed_ = true;
     p = {c.id_, -1, m.owner, false, c.IsTrigger(), false, shape, Vector3::Zero()};
   }
+  fixed_reshaped_ = false;
+  fixed_moves_seen_ = world_.watched_placement_changes_;
+}
+
+void PhysicsSystem::PlaceColliders() {
+  PlaceFixedColliders();
   for (std::uint32_t i : moving_index_) {
     const Member& m = colliders_[i];
     Placed& p = placed_[i];

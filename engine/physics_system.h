@@ -106,6 +106,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   void ResolveOwners();
   void Integrate(float h);
   void Query(PhysicsBroadPhase::Bounds box, std::vector<std::uint32_t>& out) const;
+  void PlaceFixedColliders();
   void PlaceColliders();
   void RestOnGround();
   void RebuildFixedGrid();
@@ -138,6 +139,10 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   std::vector<std::uint32_t> fixed_slots_;  // placed_ indices of the fixed colliders
   std::vector<Placed> fixed_placed_;  // copies, in the fixed grid's numbering
   bool fixed_changed_ = true;
+  // The fixed colliders are looked at again only when one was reshaped or an object they hang
+  // from was moved (the world counts those moves).
+  bool fixed_reshaped_ = true;
+  std::uint64_t fixed_moves_seen_ = 0;
   std::vector<Placed> placed_;
   std::vector<std::uint64_t> candidates_;  // pairs of placed_ indices
   std::vector<BodyStep> body_steps_;  // index for index with bodies_

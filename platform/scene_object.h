@@ -136,8 +136,10 @@ class SceneObject : public EngineObject {
  private:
   friend class World;
   friend struct WorldAccess;
+  friend class PhysicsSystem;
 
   void Attach(std::unique_ptr<Behaviour> component);
+  void PlacementChanged();
   template <class F>
   void CollectDescendants(bool includeInactive, F&& f) const {
     if (!includeInactive && !active_in_hierarchy_) return;
@@ -159,6 +161,8 @@ class SceneObject : public EngineObject {
   bool active_in_hierarchy_ = false;
   bool survives_loads_ = false;
   bool destroyed_ = false;
+  // Set by physics on the objects its fixed colliders hang from: their moves are counted.
+  bool placement_watched_ = false;
 };
 
 }  // namespace police

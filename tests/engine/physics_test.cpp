@@ -235,16 +235,34 @@ TEST_F(PhysicsTest, OffAndOnBetweenStepsIsAFreshEnter) {
 }
 
 TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
-  enum class Change { MoveVolume, GrowVolume, MoveVolumesParent, MakeTrigger };
+  // A fixed volume is looked at again only when something it hangs from moves, so every way of
+  // moving it is tried, through each level of its hierarchy.
+  enum class Change {
+    MoveVolume,
+    GrowVolume,
+    MoveVolumesParent,
+    MoveVolumesGrandparent,
+    ReparentVolume,
+    TurnVolume,
+    MakeTrigger
+  };
   for (Change change : {Change::MoveVolume, Change::GrowVolume, Change::MoveVolumesParent,
-                        Change::MakeTrigger}) {
-    SceneObject& holder = tw.Object("Holder");
+                        Change::MoveVolumesGrandparent, Change::ReparentVolume,
+                        Change::TurnVolume, Change::MakeTrigger}) {
+    SceneObject& grand = tw.Object("Grand");
+    SceneObject& holder = tw.Object("Holder", &grand);
     SceneObject& zone = Volume("Zone", {20, 0, 0}, {2, 4, 2});
-    if (change == Change::MoveVolumesParent) zone.SetParent(&holder);
+    if (change == Change::MoveVolumesParent || change == Change::MoveVolumesGrandparent)
+      zone.SetParent(&holder);
+    if (change == Change::ReparentVolume) holder.Position({-20, 0, 0});
+    if (change == Change::TurnVolume) {
+      zone.Position({0, 0, 20});
+      zone.Component<Collider>()->Box({60, 4, 2});  // lies across, clear of the stone
+    }
     if (change == Change::MakeTrigger) zone.Component<Collider>()->Trigger(false);
     RigidBody& stone = Body("Stone", {0, 0, 0});
     Steps(3);
-    ASSERT_TRUE(journal.lines.empty());
+    ASSERT_TRUE(journal.lines.empty()) << static_cast<int>(change);
 
     switch (change) {
       case Change::MoveVolume:
@@ -255,6 +273,15 @@ TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
         break;
       case Change::MoveVolumesParent:
         holder.Position({-20, 0, 0});
+        break;
+      case Change::MoveVolumesGrandparent:
+        grand.LocalPosition({-20, 0, 0});
+        break;
+      case Change::ReparentVolume:
+        zone.SetParent(&holder, false);  // keeps its local place, so it lands on the stone
+        break;
+      case Change::TurnVolume:
+        zone.LocalRotation(Quaternion::FromEuler({0, 90, 0}));
         break;
       case Change::MakeTrigger:
         zone.Position({0, 0, 0});
@@ -268,7 +295,7 @@ TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
     EXPECT_EQ(journal.lines,
               (std::vector<std::string>{"Zone entered Stone", "Stone entered Zone"}))
         << static_cast<int>(change);
-    holder.Destroy();
+    grand.Destroy();
     zone.Destroy();
     stone.Object().Destroy();
     journal.lines.clear();
