@@ -243,16 +243,15 @@ Collider* PhysicsSystem::Live(std::uint32_t id) const {
 }
 
 bool PhysicsSystem::IsDynamic(std::int32_t body) const {
-  return body >= 0 && body_steps_[body].inverse_mass > 0;
+  return body >= 0 && body_steps_[body].dynamic;
 }
 
 // ---- The step ----
 
 void PhysicsSystem::PhysicsStep(double step) {
   if (dirty_) ResolveOwners();
-  Integrate(static_cast<float>(step));
-  PlaceColliders();
-  RestOnGround();
+  MoveBodies(static_cast<float>(step));
+  PlaceFixedColliders();
   FindContacts();
   ResolveContacts();
   SettleBodies();
@@ -262,8 +261,10 @@ void PhysicsSystem::PhysicsStep(double step) {
 void PhysicsSystem::ResolveOwners() {
   dirty_ = false;
   fixed_changed_ = true;
-  moving_index_.clear();
   fixed_slots_.clear();
+  std::vector<std::uint32_t> movers;
+  // Counts per body first, then the places of each body's colliders.
+  body_first_.assign(bodies_.size() + 1, 0);
   for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
     Member& m = colliders_[i];
     m.body = -1;
@@ -276,77 +277,78 @@ void PhysicsSystem::ResolveOwners() {
         break;
       }
     }
-    if (m.body < 0) {
-      // A mover counts from the moment it is enabled, whether or not it has joined yet.
-      for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
-        if (KinematicMover* mover = o->Component<KinematicMover>();
-            mover && (mover->registered_ || mover->Enabled())) {
-          m.owner = o;
-          m.mover = true;
-          break;
-        }
+    if (m.body >= 0) {
+      ++body_first_[m.body + 1];
+      continue;
+    }
+    // A mover counts from the moment it is enabled, whether or not it has joined yet.
+    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+      if (KinematicMover* mover = o->Component<KinematicMover>();
+          mover && (mover->registered_ || mover->Enabled())) {
+        m.owner = o;
+        m.mover = true;
+        break;
       }
     }
-    (m.body >= 0 || m.mover ? moving_index_ : fixed_slots_).push_back(i);
+    (m.mover ? movers : fixed_slots_).push_back(i);
   }
+  for (std::size_t b = 0; b < bodies_.size(); ++b) body_first_[b + 1] += body_first_[b];
+  moving_index_.resize(body_first_.back());
+  std::vector<std::uint32_t> cursor(body_first_.begin(), body_first_.end() - 1);
+  for (std::uint32_t i = 0; i < colliders_.size(); ++i)
+    if (colliders_[i].body >= 0) moving_index_[cursor[colliders_[i].body]++] = i;
+  moving_index_.insert(moving_index_.end(), movers.begin(), movers.end());
+  nested_bodies_ = false;
+  for (RigidBody* body : bodies_)
+    for (SceneObject* o = body->Object().Parent(); o && !nested_bodies_; o = o->Parent())
+      if (RigidBody* above = o->Component<RigidBody>(); above && above->slot_ >= 0)
+        nested_bodies_ = true;
 }
 
-void PhysicsSystem::Integrate(float h) {
+void PhysicsSystem::MoveBodies(float h) {
   body_steps_.assign(bodies_.size(), BodyStep{});
-  for (std::size_t k = 0; k < bodies_.size(); ++k) {
-    RigidBody& b = *bodies_[k];
-    BodyStep& s = body_steps_[k];
-    s.bottom = std::numeric_limits<float>::infinity();
-    s.teleported = b.teleported_;
-    b.teleported_ = false;
-    if (b.kinematic_) {
-      b.velocity_ = Vector3::Zero();
-      continue;
-    }
-    s.inverse_mass = 1.0f / b.mass_;
-    Vector3 v = b.velocity_;
-    if (b.gravity_) v += gravity_ * h;
-    v *= 1.0f / (1.0f + b.drag_ * h);
-    SceneObject& o = b.Object();
-    s.position = o.Position();
-    const Vector3 p = s.position + v * h;
-    if (!v.IsFinite() || !p.IsFinite()) {
-      world_.GetLog().Error("Stopped \"" + o.Name() + "\": its motion left the finite range");
-      continue;
-    }
-    s.velocity = v;
-    s.position = p;
-    o.Position(p);
+  moving_bounds_.resize(moving_index_.size());
+  // A body placed from another body's object has to wait until every body has moved.
+  if (nested_bodies_)
+    for (std::size_t b = 0; b < bodies_.size(); ++b) Integrate(b, h);
+  // Otherwise each body is moved, placed and rested at once, while its objects are at hand.
+  for (std::size_t b = 0; b < bodies_.size(); ++b) {
+    if (!nested_bodies_) Integrate(b, h);
+    PlaceMoving(body_first_[b], body_first_[b + 1]);
+    RestOnGround(b);
   }
+  PlaceMoving(body_first_.back(), static_cast<std::uint32_t>(moving_index_.size()));
+  for (std::size_t k = body_first_.back(); k < moving_index_.size(); ++k)
+    moving_bounds_[k] = SweptBounds(placed_[moving_index_[k]]);
 }
 
-void PhysicsSystem::PlaceFixedColliders() {
-  const bool all = fixed_changed_;  // owners were just resolved
-  if (!all && !fixed_reshaped_ && world_.watched_placement_changes_ == fixed_moves_seen_) return;
-  for (std::uint32_t i : fixed_slots_) {
-    // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
-    Member& m = colliders_[i];
-    Placed& p = placed_[i];
-    const Collider& c = *m.collider;
-    const SceneObject& o = c.Object();
-    const bool root = o.Parent() == nullptr;
-    if (!all && root && SamePlacement(o, m.placement)) continue;
-    for (SceneObject* up = &c.Object(); up; up = up->Parent()) up->placement_watched_ = true;
-    const WorldShape shape = ShapeOf(c);
-    const bool was_current = m.placement.valid;
-    // For a nested collider only `valid` counts: its shape is compared instead.
-    m.placement = {true, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
-    if (!all && !root && was_current && SameShape(shape, p.shape)) continue;
-    fixed_changed_ = true;
-    p = {c.id_, -1, m.owner, false, c.IsTrigger(), false, shape, Vector3::Zero()};
+void PhysicsSystem::Integrate(std::size_t k, float h) {
+  RigidBody& b = *bodies_[k];
+  BodyStep& s = body_steps_[k];
+  s.teleported = b.teleported_;
+  b.teleported_ = false;
+  if (b.kinematic_) {
+    b.velocity_ = Vector3::Zero();
+    return;
   }
-  fixed_reshaped_ = false;
-  fixed_moves_seen_ = world_.watched_placement_changes_;
+  s.dynamic = true;
+  Vector3 v = b.velocity_;
+  if (b.gravity_) v += gravity_ * h;
+  v *= 1.0f / (1.0f + b.drag_ * h);
+  SceneObject& o = b.Object();
+  const Vector3 p = o.Position() + v * h;
+  if (!v.IsFinite() || !p.IsFinite()) {
+    world_.GetLog().Error("Stopped \"" + o.Name() + "\": its motion left the finite range");
+    b.velocity_ = Vector3::Zero();
+    return;
+  }
+  b.velocity_ = v;
+  o.Position(p);
 }
 
-void PhysicsSystem::PlaceColliders() {
-  PlaceFixedColliders();
-  for (std::uint32_t i : moving_index_) {
+void PhysicsSystem::PlaceMoving(std::uint32_t first, std::uint32_t end) {
+  for (std::uint32_t k = first; k < end; ++k) {
+    const std::uint32_t i = moving_index_[k];
     const Member& m = colliders_[i];
     Placed& p = placed_[i];
     const Collider& c = *m.collider;
@@ -358,31 +360,58 @@ void PhysicsSystem::PlaceColliders() {
     p.owner = m.owner;
     p.moving = true;
     p.trigger = c.IsTrigger();
+    p.placed = true;
     p.shape = shape;
   }
 }
 
-void PhysicsSystem::RestOnGround() {
-  for (std::uint32_t i : moving_index_) {
-    const Placed& p = placed_[i];
-    if (p.body >= 0 && !p.trigger)
-      body_steps_[p.body].bottom = std::min(body_steps_[p.body].bottom, p.shape.lo.y);
+void PhysicsSystem::RestOnGround(std::size_t b) {
+  BodyStep& s = body_steps_[b];
+  const std::uint32_t first = body_first_[b], end = body_first_[b + 1];
+  s.bottom = std::numeric_limits<float>::infinity();
+  for (std::uint32_t k = first; k < end; ++k) {
+    const Placed& p = placed_[moving_index_[k]];
+    if (!p.trigger) s.bottom = std::min(s.bottom, p.shape.lo.y);
   }
-  // Lifted here, written back with the contact push.
-  for (BodyStep& s : body_steps_) {
-    if (s.inverse_mass == 0) continue;
-    if (!std::isfinite(s.bottom)) s.bottom = s.position.y;
-    if (s.bottom >= ground_) continue;
-    s.lift = ground_ - s.bottom;
-    s.bottom = ground_;
-    if (s.velocity.y < 0) s.velocity.y = 0;
+  RigidBody& body = *bodies_[b];
+  if (s.dynamic) {
+    if (!std::isfinite(s.bottom)) s.bottom = body.Object().Position().y;
+    if (s.bottom < ground_) {
+      s.lift = ground_ - s.bottom;
+      s.bottom = ground_;
+      body.Object().Position(body.Object().Position() + Vector3{0.0f, s.lift, 0.0f});
+      if (body.velocity_.y < 0) body.velocity_.y = 0;
+    }
   }
-  moving_bounds_.clear();
-  for (std::uint32_t i : moving_index_) {
-    Placed& p = placed_[i];
-    if (p.body >= 0 && body_steps_[p.body].lift != 0)
-      p.shape.Shift({0.0f, body_steps_[p.body].lift, 0.0f});
-    moving_bounds_.push_back(SweptBounds(p));
+  for (std::uint32_t k = first; k < end; ++k) {
+    Placed& p = placed_[moving_index_[k]];
+    if (s.lift != 0) p.shape.Shift({0.0f, s.lift, 0.0f});
+    moving_bounds_[k] = SweptBounds(p);
+  }
+}
+
+void PhysicsSystem::PlaceFixedColliders() {
+  const bool all = fixed_changed_;  // owners were just resolved
+  if (all || fixed_reshaped_ || world_.watched_placement_changes_ != fixed_moves_seen_) {
+    for (std::uint32_t i : fixed_slots_) {
+      // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
+      Member& m = colliders_[i];
+      Placed& p = placed_[i];
+      const Collider& c = *m.collider;
+      const SceneObject& o = c.Object();
+      const bool root = o.Parent() == nullptr;
+      if (!all && root && SamePlacement(o, m.placement)) continue;
+      for (SceneObject* up = &c.Object(); up; up = up->Parent()) up->placement_watched_ = true;
+      const WorldShape shape = ShapeOf(c);
+      const bool was_current = m.placement.valid;
+      // For a nested collider only `valid` counts: its shape is compared instead.
+      m.placement = {true, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
+      if (!all && !root && was_current && SameShape(shape, p.shape)) continue;
+      fixed_changed_ = true;
+      p = {c.id_, -1, m.owner, false, c.IsTrigger(), false, shape, Vector3::Zero()};
+    }
+    fixed_reshaped_ = false;
+    fixed_moves_seen_ = world_.watched_placement_changes_;
   }
   if (!fixed_changed_) return;
   fixed_bounds_.clear();
@@ -460,13 +489,13 @@ void PhysicsSystem::ResolveContacts() {
     touching_.push_back(c.key);
     const Placed& a = placed_[c.a];
     const Placed& b = placed_[c.b];
-    BodyStep* ba = IsDynamic(a.body) ? &body_steps_[a.body] : nullptr;
-    BodyStep* bb = IsDynamic(b.body) ? &body_steps_[b.body] : nullptr;
-    const float inv_a = ba ? ba->inverse_mass : 0.0f;
-    const float inv_b = bb ? bb->inverse_mass : 0.0f;
+    RigidBody* ba = IsDynamic(a.body) ? bodies_[a.body] : nullptr;
+    RigidBody* bb = IsDynamic(b.body) ? bodies_[b.body] : nullptr;
+    const float inv_a = ba ? 1.0f / ba->mass_ : 0.0f;
+    const float inv_b = bb ? 1.0f / bb->mass_ : 0.0f;
     const Vector3 n = c.touch.normal;
-    const Vector3 va = ba ? ba->velocity : Vector3::Zero();
-    const Vector3 vb = bb ? bb->velocity : Vector3::Zero();
+    const Vector3 va = ba ? ba->velocity_ : Vector3::Zero();
+    const Vector3 vb = bb ? bb->velocity_ : Vector3::Zero();
     const Vector3 relative = va - vb;
     // Raised only when the two start touching.
     while (last < last_touching_.size() && last_touching_[last] < c.key) ++last;
@@ -476,40 +505,34 @@ void PhysicsSystem::ResolveContacts() {
     if (inv <= 0) continue;
     if (c.touch.depth > 0) {
       const Vector3 push = n * (c.touch.depth / inv);
-      if (ba) ba->push += push * inv_a;
-      if (bb) bb->push -= push * inv_b;
+      if (ba) body_steps_[a.body].push += push * inv_a;
+      if (bb) body_steps_[b.body].push -= push * inv_b;
     }
     const float approach = Dot(relative, n);
     if (approach < 0) {
       const Vector3 impulse = n * (-approach / inv);
-      if (ba) ba->velocity += impulse * inv_a;
-      if (bb) bb->velocity -= impulse * inv_b;
+      if (ba) ba->velocity_ += impulse * inv_a;
+      if (bb) bb->velocity_ -= impulse * inv_b;
     }
   }
 }
 
 void PhysicsSystem::SettleBodies() {
-  for (std::size_t k = 0; k < bodies_.size(); ++k) {
-    BodyStep& s = body_steps_[k];
-    if (s.inverse_mass == 0) {
-      s.push = Vector3::Zero();
-      continue;
-    }
+  // Only pushed bodies are written again.
+  for (std::size_t b = 0; b < bodies_.size(); ++b) {
+    BodyStep& s = body_steps_[b];
+    if (!s.dynamic || s.push == Vector3::Zero()) continue;
+    RigidBody& body = *bodies_[b];
     // A push into the ground is taken back.
     const float bottom = s.bottom + s.push.y;
     if (bottom < ground_) {
       s.push.y += ground_ - bottom;
-      if (s.velocity.y < 0) s.velocity.y = 0;
+      if (body.velocity_.y < 0) body.velocity_.y = 0;
     }
-    RigidBody& body = *bodies_[k];
-    body.velocity_ = s.velocity;
-    if (s.lift == 0 && s.push == Vector3::Zero()) continue;
-    body.Object().Position(s.position + Vector3{0.0f, s.lift, 0.0f} + s.push);
-  }
-  for (std::uint32_t i : moving_index_) {
-    Placed& p = placed_[i];
-    if (p.body >= 0) p.shape.Shift(body_steps_[p.body].push);
-    p.placed = true;
+    if (s.push == Vector3::Zero()) continue;
+    body.Object().Position(body.Object().Position() + s.push);
+    for (std::uint32_t k = body_first_[b]; k < body_first_[b + 1]; ++k)
+      placed_[moving_index_[k]].shape.Shift(s.push);
   }
 }
 

@@ -82,15 +82,13 @@ class PhysicsSystem final : public EngineSystem, public Physics {
     // A root collider of no body or mover keeps its shape until its placement changes.
     Placement placement;
   };
-  // A body's motion over the step, kept here and written back to it once at the end.
+  // What the step works out for a body besides its object's place and its velocity.
   struct BodyStep {
-    Vector3 position;  // after integrating, before lift and push
-    Vector3 velocity;
-    float inverse_mass = 0.0f;  // 0: kinematic
-    float bottom = 0.0f;        // lowest point of its solid colliders
-    float lift = 0.0f;          // out of the ground
-    Vector3 push;               // out of other solids
+    bool dynamic = false;  // neither kinematic nor stopped by bad motion
     bool teleported = false;
+    float bottom = 0.0f;  // lowest point of its solid colliders, after the lift
+    float lift = 0.0f;    // out of the ground
+    Vector3 push;         // out of other solids
   };
   struct Contact {
     std::uint64_t key;
@@ -104,11 +102,12 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   };
 
   void ResolveOwners();
-  void Integrate(float h);
+  void MoveBodies(float h);
+  void Integrate(std::size_t body, float h);
+  void PlaceMoving(std::uint32_t first, std::uint32_t end);
+  void RestOnGround(std::size_t body);
   void Query(PhysicsBroadPhase::Bounds box, std::vector<std::uint32_t>& out) const;
   void PlaceFixedColliders();
-  void PlaceColliders();
-  void RestOnGround();
   void RebuildFixedGrid();
   void ConsiderPair(const Placed& a, std::uint32_t ai, const Placed& b, std::uint32_t bi);
   void FindContacts();
@@ -134,8 +133,11 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   // when one of them changes: no pair of two of them is ever needed.
   PhysicsBroadPhase moving_grid_, fixed_grid_;
   std::vector<PhysicsBroadPhase::Bounds> moving_bounds_, fixed_bounds_;
-  // Grid item -> placed_ index; the moving ones are listed with the owners.
+  // Grid item -> placed_ index. The moving ones are listed with the owners: body b's colliders
+  // from body_first_[b] to body_first_[b + 1], then the movers'.
   std::vector<std::uint32_t> moving_index_, fixed_index_;
+  std::vector<std::uint32_t> body_first_{0};
+  bool nested_bodies_ = false;  // a running body hangs from another one
   std::vector<std::uint32_t> fixed_slots_;  // placed_ indices of the fixed colliders
   std::vector<Placed> fixed_placed_;  // copies, in the fixed grid's numbering
   bool fixed_changed_ = true;

@@ -473,6 +473,24 @@ TEST_F(PhysicsTest, ChildColliderCountsForItsParentsBody) {
                                                      "Car left Checkpoint"}));
 }
 
+TEST_F(PhysicsTest, BodyHangingFromAnotherIsPlacedWhereItsCarrierTookIt) {
+  // The trailer joins first, so it would be placed before the truck moved it.
+  SceneObject& trailer = tw.Object("Trailer");
+  Collider& hitch = trailer.Add<Collider>();
+  hitch.Box({0.1f, 0.1f, 0.1f}, {0, 0.05f, 0});
+  trailer.Add<RigidBody>();
+  SceneObject& truck = tw.Object("Truck");
+  RigidBody& truck_body = truck.Add<RigidBody>();
+  trailer.SetParent(&truck);
+  truck_body.Velocity({10, 0, 0});
+  for (int step = 0; step < 3; ++step) {
+    Steps(1);
+    const Vector3 at = trailer.Position() + Vector3{0, 0.05f, 0};
+    EXPECT_EQ(physics.OverlapSphere(at, 0.01f), std::vector<Collider*>{&hitch}) << step;
+  }
+  EXPECT_GT(trailer.Position().x, 0.5f);
+}
+
 // ---- Bad input ----
 
 TEST_F(PhysicsTest, NonFiniteInputIsRejectedAndLeavesTheBodyAsItWas) {
