@@ -187,14 +187,14 @@ void PhysicsSystem::Join(Collider& collider) {
   member.collider = &collider;
   colliders_.push_back(member);
   placed_.emplace_back();
-  live_[collider.id_] = &collider;
+  live_.Insert(collider.id_, &collider);
   dirty_ = true;
 }
 
 void PhysicsSystem::Leave(Collider& collider) {
   const std::int32_t slot = collider.slot_;
   if (slot < 0) return;
-  live_.erase(collider.id_);
+  live_.Erase(collider.id_);
   colliders_[slot] = colliders_.back();
   colliders_[slot].collider->slot_ = slot;
   colliders_.pop_back();
@@ -238,8 +238,7 @@ void PhysicsSystem::Leave(KinematicMover& mover) {
 }
 
 Collider* PhysicsSystem::Live(std::uint32_t id) const {
-  auto it = live_.find(id);
-  return it == live_.end() ? nullptr : it->second;
+  return live_.Find(id);
 }
 
 bool PhysicsSystem::IsDynamic(std::int32_t body) const {
@@ -471,9 +470,16 @@ void PhysicsSystem::FindContacts() {
     ConsiderPair(placed_[i], i, placed_[j], j);
   }
   moving_grid_.PairsWith(fixed_grid_, candidates_);
-  for (std::uint64_t pair : candidates_) {
-    const std::uint32_t i = moving_index_[PhysicsBroadPhase::First(pair)];
-    const std::uint32_t f = PhysicsBroadPhase::Second(pair);
+  // The moving side is read out of order: fetching a few pairs ahead hides the wait.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t n = 0; n < candidates_.size(); ++n) {
+    if (n + kAhead < candidates_.size()) {
+      const Placed* next = &placed_[moving_index_[PhysicsBroadPhase::First(candidates_[n + kAhead])]];
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+    }
+    const std::uint32_t i = moving_index_[PhysicsBroadPhase::First(candidates_[n])];
+    const std::uint32_t f = PhysicsBroadPhase::Second(candidates_[n]);
     ConsiderPair(placed_[i], i, fixed_placed_[f], fixed_index_[f]);
   }
   std::sort(overlaps_.begin(), overlaps_.end());

@@ -14,10 +14,10 @@
 // rebuilt only when one of them moves or changes, since two fixed colliders never interact.
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics_broad_phase.h"
+#include "engine/physics_id_table.h"
 #include "engine/physics_shapes.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -45,8 +45,9 @@ class PhysicsSystem final : public EngineSystem, public Physics {
 
   void PhysicsStep(double step) override;
 
-  // Where a collider is this step; kept in step with colliders_, index for index.
-  struct Placed {
+  // Where a collider is this step; kept in step with colliders_, index for index. Two whole
+  // cache lines, as pairs read them out of order.
+  struct alignas(64) Placed {
     std::uint32_t id = 0;
     std::int32_t body = -1;
     const SceneObject* owner = nullptr;
@@ -124,7 +125,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   std::vector<Member> colliders_;
   std::vector<RigidBody*> bodies_;
-  std::unordered_map<std::uint32_t, Collider*> live_;
+  PhysicsIdTable live_;
   std::uint32_t next_id_ = 0;
   bool dirty_ = true;
 

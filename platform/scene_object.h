@@ -154,6 +154,9 @@ class SceneObject : public EngineObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Behaviour>> components_;
+  // Set by physics on the objects its fixed colliders hang from: their moves are counted. Next
+  // to the placement, so that setting a place reads no further cache line.
+  bool placement_watched_ = false;
   Vector3 local_position_;
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::One();
@@ -161,8 +164,6 @@ class SceneObject : public EngineObject {
   bool active_in_hierarchy_ = false;
   bool survives_loads_ = false;
   bool destroyed_ = false;
-  // Set by physics on the objects its fixed colliders hang from: their moves are counted.
-  bool placement_watched_ = false;
 };
 
 }  // namespace police

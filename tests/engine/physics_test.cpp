@@ -4,11 +4,13 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/physics_broad_phase.h"
+#include "engine/physics_id_table.h"
 #include "engine/physics_system.h"
 #include "platform/physics.h"
 #include "tests/support/test_world.h"
@@ -545,6 +547,37 @@ TEST_F(PhysicsTest, CastDownFindsTheNearestSolidAndOverlapFindsVolumes) {
   EXPECT_EQ(physics.OverlapSphere({11, 0, 0}, 0.5f),
             (std::vector<Collider*>{tw.world.FindObject("Zone")->Component<Collider>()}));
   EXPECT_TRUE(physics.OverlapSphere({5, 0, 0}, 0.5f).empty());
+}
+
+// ---- Colliders by id ----
+
+TEST(PhysicsIdTableTest, KeepsWhatWasInsertedUntilErasedThroughGrowthAndWrapAround) {
+  // Ids crowd around the ends of the table, so runs wrap and erasing has to move entries back.
+  std::mt19937 rng(3);
+  std::vector<Collider> colliders(4);
+  std::map<std::uint32_t, Collider*> expected;
+  PhysicsIdTable table;
+  for (int round = 0; round < 4000; ++round) {
+    const std::uint32_t id = 1 + rng() % 8 + (rng() % 2) * 60 + (rng() % 3) * 64;
+    Collider* c = &colliders[rng() % colliders.size()];
+    if (rng() % 3 == 0) {
+      table.Erase(id);
+      expected.erase(id);
+    } else {
+      table.Insert(id, c);
+      expected[id] = c;
+    }
+    if (round == 2000)  // halfway a large batch, so the table grows
+      for (std::uint32_t big = 1000; big < 1200; ++big) {
+        table.Insert(big, c);
+        expected[big] = c;
+      }
+    for (std::uint32_t probe : {id, id + 1, id + 64, 1u, 60u})
+      ASSERT_EQ(table.Find(probe), expected.count(probe) ? expected[probe] : nullptr)
+          << "round " << round << " id " << probe;
+  }
+  for (const auto& [id, c] : expected) EXPECT_EQ(table.Find(id), c) << id;
+  EXPECT_EQ(table.Find(0), nullptr);
 }
 
 // ---- Broad phase ----
