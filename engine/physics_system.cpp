@@ -1,6 +1,8 @@
 #include "engine/physics_system.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -19,6 +21,24 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 }
 std::uint32_t Low(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
 std::uint32_t High(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
+
+// Sorts pair keys of ids below `limit` in time linear in their number (a radix sort of the two
+// ids packed side by side); the step sorts thousands of them.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
+              std::uint32_t limit) {
+  const int bits = std::bit_width(limit);
+  const std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
+  for (std::uint64_t& k : keys) k = (std::uint64_t{Low(k)} << bits) | High(k);
+  scratch.resize(keys.size());
+  for (int shift = 0; shift < 2 * bits; shift += 8) {
+    std::array<std::size_t, 257> start{};
+    for (std::uint64_t k : keys) ++start[((k >> shift) & 255) + 1];
+    for (std::size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
+    for (std::uint64_t k : keys) scratch[start[(k >> shift) & 255]++] = k;
+    keys.swap(scratch);
+  }
+  for (std::uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low_mask);
+}
 
 Vector3 Abs(Vector3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
@@ -470,19 +490,22 @@ void PhysicsSystem::FindContacts() {
     ConsiderPair(placed_[i], i, placed_[j], j);
   }
   moving_grid_.PairsWith(fixed_grid_, candidates_);
-  // The moving side is read out of order: fetching a few pairs ahead hides the wait.
+  // Both sides are read out of order: fetching a few pairs ahead hides the wait.
   constexpr std::size_t kAhead = 8;
   for (std::size_t n = 0; n < candidates_.size(); ++n) {
     if (n + kAhead < candidates_.size()) {
-      const Placed* next = &placed_[moving_index_[PhysicsBroadPhase::First(candidates_[n + kAhead])]];
-      __builtin_prefetch(next);
-      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+      const std::uint64_t ahead = candidates_[n + kAhead];
+      const char* a = reinterpret_cast<const char*>(
+          &placed_[moving_index_[PhysicsBroadPhase::First(ahead)]]);
+      const char* f =
+          reinterpret_cast<const char*>(&fixed_placed_[PhysicsBroadPhase::Second(ahead)]);
+      for (const char* line : {a, a + 64, f, f + 64}) __builtin_prefetch(line);
     }
     const std::uint32_t i = moving_index_[PhysicsBroadPhase::First(candidates_[n])];
     const std::uint32_t f = PhysicsBroadPhase::Second(candidates_[n]);
     ConsiderPair(placed_[i], i, fixed_placed_[f], fixed_index_[f]);
   }
-  std::sort(overlaps_.begin(), overlaps_.end());
+  SortKeys(overlaps_, sort_scratch_, next_id_);
   std::sort(contacts_.begin(), contacts_.end(),
             [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }

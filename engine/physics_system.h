@@ -150,7 +150,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   std::vector<std::uint64_t> candidates_;  // pairs of placed_ indices
   std::vector<BodyStep> body_steps_;  // index for index with bodies_
   std::vector<Contact> contacts_;
-  std::vector<std::uint64_t> overlaps_, last_overlaps_;
+  std::vector<std::uint64_t> overlaps_, last_overlaps_, sort_scratch_;
   std::vector<std::uint64_t> touching_, last_touching_;
   std::vector<std::uint64_t> leaves_, enters_;
   std::vector<CollisionEvent> collisions_;
