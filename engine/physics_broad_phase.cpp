@@ -112,24 +112,23 @@ void PhysicsBroadPhase::Build(const std::vector<Bounds>& bounds) {
     mask_ = buckets - 1;
   }
 
+  // Counted into each bucket's end, then filled backwards, so the counts become the starts.
   bucket_start_.assign(buckets + 1, 0);
   for (std::uint32_t i : order_) {
     if (state_[i] != 0) continue;
     const CellRange& r = ranges_[i];
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
-      for (std::int32_t z = r.z0; z <= r.z1; ++z) ++bucket_start_[Bucket(x, z) + 1];
+      for (std::int32_t z = r.z0; z <= r.z1; ++z) ++bucket_start_[Bucket(x, z)];
   }
-  for (std::uint32_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
+  for (std::uint32_t b = 1; b <= buckets; ++b) bucket_start_[b] += bucket_start_[b - 1];
   entries_.resize(count);
-  cursor_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (std::uint32_t i : order_) {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    const std::uint32_t i = *it;
     if (state_[i] != 0) continue;
     const CellRange& r = ranges_[i];
-    for (std::int32_t x = r.x0; x <= r.x1; ++x)
-      for (std::int32_t z = r.z0; z <= r.z1; ++z) {
-        const std::uint32_t b = Bucket(x, z);
-        entries_[cursor_[b]++] = {b, i, x, z, bounds[i]};
-      }
+    for (std::int32_t x = r.x1; x >= r.x0; --x)
+      for (std::int32_t z = r.z1; z >= r.z0; --z)
+        entries_[--bucket_start_[Bucket(x, z)]] = {i, x, z, bounds[i]};
   }
   // Next build visits the items in this cell order.
   std::uint32_t k = 0;
@@ -150,17 +149,19 @@ void PhysicsBroadPhase::Pairs(std::vector<std::uint64_t>& out) const {
   out.clear();
   if (!bounds_) return;
   const std::vector<Bounds>& bounds = *bounds_;
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Entry& ei = entries_[i];
-    for (std::size_t j = i + 1; j < count && entries_[j].bucket == ei.bucket; ++j) {
-      const Entry& ej = entries_[j];
-      if (ej.x != ei.x || ej.z != ei.z || !Overlap(ei.box, ej.box)) continue;
-      // Only the cell at the low corner of the overlap reports the pair.
-      if (CellOf(std::max(ei.box.lo.x, ej.box.lo.x)) != ei.x ||
-          CellOf(std::max(ei.box.lo.z, ej.box.lo.z)) != ei.z)
-        continue;
-      out.push_back(PairOf(ei.item, ej.item));
+  for (std::size_t b = 0; b + 1 < bucket_start_.size(); ++b) {
+    const std::uint32_t end = bucket_start_[b + 1];
+    for (std::uint32_t i = bucket_start_[b]; i < end; ++i) {
+      const Entry& ei = entries_[i];
+      for (std::uint32_t j = i + 1; j < end; ++j) {
+        const Entry& ej = entries_[j];
+        if (ej.x != ei.x || ej.z != ei.z || !Overlap(ei.box, ej.box)) continue;
+        // Only the cell at the low corner of the overlap reports the pair.
+        if (CellOf(std::max(ei.box.lo.x, ej.box.lo.x)) != ei.x ||
+            CellOf(std::max(ei.box.lo.z, ej.box.lo.z)) != ei.z)
+          continue;
+        out.push_back(PairOf(ei.item, ej.item));
+      }
     }
   }
   for (std::uint32_t big : large_) {

@@ -48,7 +48,6 @@ class PhysicsBroadPhase {
 
  private:
   struct Entry {
-    std::uint32_t bucket;
     std::uint32_t item;
     std::int32_t x, z;  // the cell
     Bounds box;
@@ -74,7 +73,6 @@ class PhysicsBroadPhase {
   std::vector<std::uint32_t> order_;  // items in the cell order of the last build
   std::vector<Entry> entries_;        // grouped by bucket
   std::vector<std::uint32_t> bucket_start_;
-  std::vector<std::uint32_t> cursor_;
   // Dense numbering: bucket = (x - x0) * nz + (z - z0); otherwise hashed into mask_ + 1.
   bool dense_ = true;
   std::int32_t x0_ = 0, z0_ = 0, nz_ = 1;
