@@ -128,7 +128,7 @@ void PhysicsBroadPhase::Build(const std::vector<Bounds>& bounds) {
     const CellRange& r = ranges_[i];
     for (std::int32_t x = r.x1; x >= r.x0; --x)
       for (std::int32_t z = r.z1; z >= r.z0; --z)
-        entries_[--bucket_start_[Bucket(x, z)]] = {i, x, z, bounds[i]};
+        entries_[--bucket_start_[Bucket(x, z)]] = {i, x, z};
   }
   // Next build visits the items in this cell order.
   std::uint32_t k = 0;
@@ -151,14 +151,17 @@ void PhysicsBroadPhase::Pairs(std::vector<std::uint64_t>& out) const {
   const std::vector<Bounds>& bounds = *bounds_;
   for (std::size_t b = 0; b + 1 < bucket_start_.size(); ++b) {
     const std::uint32_t end = bucket_start_[b + 1];
+    if (end - bucket_start_[b] < 2) continue;
     for (std::uint32_t i = bucket_start_[b]; i < end; ++i) {
       const Entry& ei = entries_[i];
+      const Bounds& bi = bounds[ei.item];
       for (std::uint32_t j = i + 1; j < end; ++j) {
         const Entry& ej = entries_[j];
-        if (ej.x != ei.x || ej.z != ei.z || !Overlap(ei.box, ej.box)) continue;
+        if (ej.x != ei.x || ej.z != ei.z) continue;
+        const Bounds& bj = bounds[ej.item];
+        if (!Overlap(bi, bj)) continue;
         // Only the cell at the low corner of the overlap reports the pair.
-        if (CellOf(std::max(ei.box.lo.x, ej.box.lo.x)) != ei.x ||
-            CellOf(std::max(ei.box.lo.z, ej.box.lo.z)) != ei.z)
+        if (CellOf(std::max(bi.lo.x, bj.lo.x)) != ei.x || CellOf(std::max(bi.lo.z, bj.lo.z)) != ei.z)
           continue;
         out.push_back(PairOf(ei.item, ej.item));
       }
@@ -190,7 +193,7 @@ void PhysicsBroadPhase::Query(Bounds box, std::vector<std::uint32_t>& out) const
       std::uint32_t b;
       if (!Find(x, z, b)) continue;
       for (std::uint32_t i = bucket_start_[b]; i < bucket_start_[b + 1]; ++i)
-        if (Overlap(entries_[i].box, box)) out.push_back(entries_[i].item);
+        if (Overlap(bounds[entries_[i].item], box)) out.push_back(entries_[i].item);
     }
   for (std::uint32_t big : large_)
     if (Overlap(bounds[big], box)) out.push_back(big);
@@ -218,10 +221,12 @@ void PhysicsBroadPhase::PairsWith(const PhysicsBroadPhase& other,
     if (!other.Find(e.x, e.z, b)) continue;
     for (std::uint32_t k = other.bucket_start_[b]; k < other.bucket_start_[b + 1]; ++k) {
       const Entry& f = other.entries_[k];
-      if (f.x != e.x || f.z != e.z || !Overlap(e.box, f.box)) continue;
+      if (f.x != e.x || f.z != e.z) continue;
+      const Bounds& be = mine[e.item];
+      const Bounds& bf = theirs[f.item];
+      if (!Overlap(be, bf)) continue;
       // Only the cell at the low corner of the overlap reports the pair.
-      if (CellOf(std::max(e.box.lo.x, f.box.lo.x)) != e.x ||
-          CellOf(std::max(e.box.lo.z, f.box.lo.z)) != e.z)
+      if (CellOf(std::max(be.lo.x, bf.lo.x)) != e.x || CellOf(std::max(be.lo.z, bf.lo.z)) != e.z)
         continue;
       out.push_back(Pack(e.item, f.item));
     }

@@ -50,7 +50,6 @@ class PhysicsBroadPhase {
   struct Entry {
     std::uint32_t item;
     std::int32_t x, z;  // the cell
-    Bounds box;
   };
   struct CellRange {
     std::int32_t x0, z0, x1, z1;
