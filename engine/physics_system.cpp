@@ -50,19 +50,19 @@ Vector3 Max(Vector3 a, Vector3 b) {
 }
 
 // The collider's shape where its object is now.
-WorldShape ShapeOf(const Collider& c) {
-  Vector3 p = c.Centre();
+WorldShape ShapeOf(const PhysicsSystem::Member& c) {
+  Vector3 p = c.centre;
   Quaternion q = Quaternion::Identity();
   Vector3 s = Vector3::One();
-  for (const SceneObject* o = &c.Object(); o; o = o->Parent()) {
+  for (const SceneObject* o = c.object; o; o = o->Parent()) {
     p = o->LocalPosition() + Rotate(o->LocalRotation(), Scaled(o->LocalScale(), p));
     q = o->LocalRotation() * q;
     s = Scaled(s, o->LocalScale());
   }
   s = Abs(s);
-  if (c.Shape() == ColliderShape::Sphere)
-    return WorldShape::Sphere(p, c.Radius() * std::max({s.x, s.y, s.z}));
-  return WorldShape::Box(p, q, Scaled(c.Size(), s) * 0.5f);
+  if (c.shape == ColliderShape::Sphere)
+    return WorldShape::Sphere(p, c.radius * std::max({s.x, s.y, s.z}));
+  return WorldShape::Box(p, q, Scaled(c.size, s) * 0.5f);
 }
 
 // What a fixed collider's shape was computed from: when none of it changed, neither did the shape.
@@ -111,6 +111,16 @@ void Missing(const std::vector<std::uint64_t>& from, const std::vector<std::uint
   out.clear();
   std::set_difference(from.begin(), from.end(), other.begin(), other.end(),
                       std::back_inserter(out));
+}
+
+// What the step needs of a collider's own settings, copied when it joins or is reshaped.
+void CopyShape(PhysicsSystem::Member& m) {
+  const Collider& c = *m.collider;
+  m.size = c.Size();
+  m.centre = c.Centre();
+  m.radius = c.Radius();
+  m.shape = c.Shape();
+  m.trigger = c.IsTrigger();
 }
 
 }  // namespace
@@ -205,6 +215,9 @@ void PhysicsSystem::Join(Collider& collider) {
   collider.id_ = ++next_id_;
   Member member;
   member.collider = &collider;
+  member.object = &collider.Object();
+  member.id = collider.id_;
+  CopyShape(member);
   colliders_.push_back(member);
   placed_.emplace_back();
   live_.Insert(collider.id_, &collider);
@@ -226,7 +239,9 @@ void PhysicsSystem::Leave(Collider& collider) {
 
 void PhysicsSystem::Reshaped(Collider& collider) {
   if (collider.slot_ < 0) return;
-  colliders_[collider.slot_].placement.valid = false;
+  Member& m = colliders_[collider.slot_];
+  CopyShape(m);
+  m.placement.valid = false;
   fixed_reshaped_ = true;
 }
 
@@ -370,15 +385,14 @@ void PhysicsSystem::PlaceMoving(std::uint32_t first, std::uint32_t end) {
     const std::uint32_t i = moving_index_[k];
     const Member& m = colliders_[i];
     Placed& p = placed_[i];
-    const Collider& c = *m.collider;
-    const WorldShape shape = ShapeOf(c);
+    const WorldShape shape = ShapeOf(m);
     const bool teleported = m.body >= 0 && body_steps_[m.body].teleported;
     p.move = p.placed && !teleported ? shape.centre - p.shape.centre : Vector3::Zero();
-    p.id = c.id_;
+    p.id = m.id;
     p.body = m.body;
     p.owner = m.owner;
     p.moving = true;
-    p.trigger = c.IsTrigger();
+    p.trigger = m.trigger;
     p.placed = true;
     p.shape = shape;
   }
@@ -416,18 +430,17 @@ void PhysicsSystem::PlaceFixedColliders() {
       // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
       Member& m = colliders_[i];
       Placed& p = placed_[i];
-      const Collider& c = *m.collider;
-      const SceneObject& o = c.Object();
+      const SceneObject& o = *m.object;
       const bool root = o.Parent() == nullptr;
       if (!all && root && SamePlacement(o, m.placement)) continue;
-      for (SceneObject* up = &c.Object(); up; up = up->Parent()) up->placement_watched_ = true;
-      const WorldShape shape = ShapeOf(c);
+      for (SceneObject* up = m.object; up; up = up->Parent()) up->placement_watched_ = true;
+      const WorldShape shape = ShapeOf(m);
       const bool was_current = m.placement.valid;
       // For a nested collider only `valid` counts: its shape is compared instead.
       m.placement = {true, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
       if (!all && !root && was_current && SameShape(shape, p.shape)) continue;
       fixed_changed_ = true;
-      p = {c.id_, -1, m.owner, false, c.IsTrigger(), false, shape, Vector3::Zero()};
+      p = {m.id, -1, m.owner, false, m.trigger, false, shape, Vector3::Zero()};
     }
     fixed_reshaped_ = false;
     fixed_moves_seen_ = world_.watched_placement_changes_;

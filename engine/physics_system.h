@@ -64,6 +64,22 @@ class PhysicsSystem final : public EngineSystem, public Physics {
     Quaternion rotation;
     Vector3 scale;
   };
+  // A collider that has joined. The step reads a moving collider's first cache line only: what
+  // it needs of the collider is copied there when it joins or is reshaped.
+  struct alignas(64) Member {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;  // the collider's
+    SceneObject* owner = nullptr;   // the body's or mover's object
+    std::int32_t body = -1;         // index in bodies_, valid while !dirty_
+    std::uint32_t id = 0;
+    Vector3 size, centre;
+    float radius = 0.0f;
+    ColliderShape shape = ColliderShape::Box;
+    bool trigger = false;
+    bool mover = false;
+    // A root collider of no body or mover keeps its shape until its placement changes.
+    Placement placement;
+  };
 
  protected:
   void Join(Collider& collider) override;
@@ -75,14 +91,6 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   void Leave(KinematicMover& mover) override;
 
  private:
-  struct Member {
-    Collider* collider = nullptr;
-    std::int32_t body = -1;  // index in bodies_, valid while !dirty_
-    SceneObject* owner = nullptr;  // the body's or mover's object
-    bool mover = false;
-    // A root collider of no body or mover keeps its shape until its placement changes.
-    Placement placement;
-  };
   // What the step works out for a body besides its object's place and its velocity.
   struct BodyStep {
     bool dynamic = false;  // neither kinematic nor stopped by bad motion
