@@ -219,10 +219,13 @@ void PhysicsBroadPhase::PairsWith(const PhysicsBroadPhase& other,
   for (const Entry& e : entries_) {
     std::uint32_t b;
     if (!other.Find(e.x, e.z, b)) continue;
-    for (std::uint32_t k = other.bucket_start_[b]; k < other.bucket_start_[b + 1]; ++k) {
+    const std::uint32_t end = other.bucket_start_[b + 1];
+    std::uint32_t k = other.bucket_start_[b];
+    if (k == end) continue;
+    const Bounds be = mine[e.item];
+    for (; k < end; ++k) {
       const Entry& f = other.entries_[k];
       if (f.x != e.x || f.z != e.z) continue;
-      const Bounds& be = mine[e.item];
       const Bounds& bf = theirs[f.item];
       if (!Overlap(be, bf)) continue;
       // Only the cell at the low corner of the overlap reports the pair.
