@@ -15,6 +15,8 @@ class PhysicsIdTable {
   void Insert(std::uint32_t id, Collider* collider);
   void Erase(std::uint32_t id);
   Collider* Find(std::uint32_t id) const;
+  // Starts fetching where Find will look for `id`.
+  void Fetch(std::uint32_t id) const { __builtin_prefetch(&places_[Home(id)]); }
 
  private:
   struct Place {

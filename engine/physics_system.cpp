@@ -15,6 +15,14 @@ namespace {
 // touching and apart from one step to the next.
 constexpr float kContactMargin = 0.01f;
 
+// How many bodies ahead the step fetches their objects.
+constexpr std::size_t kFetchAhead = 4;
+
+void Fetch(const void* at, std::size_t size) {
+  const char* p = static_cast<const char*>(at);
+  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(p + line);
+}
+
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
   return (static_cast<std::uint64_t>(a) << 32) | b;
@@ -347,6 +355,11 @@ void PhysicsSystem::MoveBodies(float h) {
     for (std::size_t b = 0; b < bodies_.size(); ++b) Integrate(b, h);
   // Otherwise each body is moved, placed and rested at once, while its objects are at hand.
   for (std::size_t b = 0; b < bodies_.size(); ++b) {
+    // One body is too much work for the processor to reach the next one's objects by itself:
+    // they are fetched ahead, the body first, then the object it leads to.
+    if (b + 2 * kFetchAhead < bodies_.size()) Fetch(bodies_[b + 2 * kFetchAhead], sizeof(RigidBody));
+    if (b + kFetchAhead < bodies_.size())
+      Fetch(&bodies_[b + kFetchAhead]->Object(), sizeof(SceneObject));
     if (!nested_bodies_) Integrate(b, h);
     PlaceMoving(body_first_[b], body_first_[b + 1]);
     RestOnGround(b);
@@ -583,9 +596,22 @@ void PhysicsSystem::DiffAndDeliver() {
   Missing(overlaps_, last_overlaps_, enters_);
   last_overlaps_.swap(overlaps_);
   last_touching_.swap(touching_);
-  // Hooks may make colliders join or leave: from here on only ids are trusted.
-  for (std::uint64_t key : leaves_) DeliverVolume(Low(key), High(key), false);
-  for (std::uint64_t key : enters_) DeliverVolume(Low(key), High(key), true);
+  // Hooks may make colliders join or leave: from here on only ids are trusted. The colliders of
+  // events a little further on are fetched ahead, by address only, as they may be gone by then.
+  const auto deliver = [this](const std::vector<std::uint64_t>& keys, bool entered) {
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+      if (n + 2 * kFetchAhead < keys.size()) {
+        live_.Fetch(Low(keys[n + 2 * kFetchAhead]));
+        live_.Fetch(High(keys[n + 2 * kFetchAhead]));
+      }
+      if (n + kFetchAhead < keys.size())
+        for (std::uint32_t id : {Low(keys[n + kFetchAhead]), High(keys[n + kFetchAhead])})
+          if (const Collider* c = live_.Find(id)) Fetch(c, sizeof(Collider));
+      DeliverVolume(Low(keys[n]), High(keys[n]), entered);
+    }
+  };
+  deliver(leaves_, false);
+  deliver(enters_, true);
   std::vector<CollisionEvent> collisions;
   collisions.swap(collisions_);
   for (const CollisionEvent& e : collisions) DeliverCollision(e);
