@@ -56,6 +56,12 @@ std::uint32_t PhysicsBroadPhase::Bucket(std::int32_t x, std::int32_t z) const {
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
 }
 
+bool PhysicsBroadPhase::ReportsPair(const Entry& cell, const Bounds& a, const Bounds& b) const {
+  // Only the cell at the low corner of the overlap reports the pair, so it is reported once.
+  return Overlap(a, b) && CellOf(std::max(a.lo.x, b.lo.x)) == cell.x &&
+         CellOf(std::max(a.lo.z, b.lo.z)) == cell.z;
+}
+
 bool PhysicsBroadPhase::Find(std::int32_t x, std::int32_t z, std::uint32_t& bucket) const {
   if (bucket_start_.empty()) return false;
   if (dense_ && (x < x0_ || z < z0_ || z >= z0_ + nz_)) return false;
@@ -157,13 +163,8 @@ void PhysicsBroadPhase::Pairs(std::vector<std::uint64_t>& out) const {
       const Bounds& bi = bounds[ei.item];
       for (std::uint32_t j = i + 1; j < end; ++j) {
         const Entry& ej = entries_[j];
-        if (ej.x != ei.x || ej.z != ei.z) continue;
-        const Bounds& bj = bounds[ej.item];
-        if (!Overlap(bi, bj)) continue;
-        // Only the cell at the low corner of the overlap reports the pair.
-        if (CellOf(std::max(bi.lo.x, bj.lo.x)) != ei.x || CellOf(std::max(bi.lo.z, bj.lo.z)) != ei.z)
-          continue;
-        out.push_back(PairOf(ei.item, ej.item));
+        if (SameCell(ei, ej) && ReportsPair(ei, bi, bounds[ej.item]))
+          out.push_back(PairOf(ei.item, ej.item));
       }
     }
   }
@@ -225,13 +226,7 @@ void PhysicsBroadPhase::PairsWith(const PhysicsBroadPhase& other,
     const Bounds be = mine[e.item];
     for (; k < end; ++k) {
       const Entry& f = other.entries_[k];
-      if (f.x != e.x || f.z != e.z) continue;
-      const Bounds& bf = theirs[f.item];
-      if (!Overlap(be, bf)) continue;
-      // Only the cell at the low corner of the overlap reports the pair.
-      if (CellOf(std::max(be.lo.x, bf.lo.x)) != e.x || CellOf(std::max(be.lo.z, bf.lo.z)) != e.z)
-        continue;
-      out.push_back(Pack(e.item, f.item));
+      if (SameCell(e, f) && ReportsPair(e, be, theirs[f.item])) out.push_back(Pack(e.item, f.item));
     }
   }
   // Large items on either side meet everything; two large ones only from this side.

@@ -8,7 +8,8 @@
 // Rebuilt every step in time linear in the number of cell entries: a counting sort by cell,
 // with the cells numbered densely over the occupied area (hashed when that area is sparse).
 // Boxes are visited in the cell order of the last build, so from one step to the next the sort
-// writes nearly in sequence, and each entry carries its box so the pair pass reads in sequence.
+// writes nearly in sequence. An entry holds only its item and cell: the boxes are read from the
+// caller's bounds, which stay small enough for the cache where copies per cell would not.
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,8 @@ class PhysicsBroadPhase {
   // Ignored unless finite and above 0; takes effect at the next Build.
   void CellSize(float size);
 
-  // Item i is bounds[i]. Non-finite bounds are left out.
+  // Item i is bounds[i]. Non-finite bounds are left out. The vector is read until the next
+  // Build, so it stays as it is until then.
   void Build(const std::vector<Bounds>& bounds);
 
   // Every overlapping pair once, as First() < Second(), in no particular order.
@@ -60,6 +62,9 @@ class PhysicsBroadPhase {
   std::uint32_t Bucket(std::int32_t x, std::int32_t z) const;
   // The bucket of a cell, false when no entry can be there.
   bool Find(std::int32_t x, std::int32_t z, std::uint32_t& bucket) const;
+  static bool SameCell(const Entry& a, const Entry& b) { return a.x == b.x && a.z == b.z; }
+  // For two boxes listed in `cell`: whether they overlap and this cell reports them.
+  bool ReportsPair(const Entry& cell, const Bounds& a, const Bounds& b) const;
   bool InCells(std::uint32_t item) const { return state_[item] == 0; }
   bool LeftOut(std::uint32_t item) const { return state_[item] == 2; }
 

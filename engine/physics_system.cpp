@@ -312,7 +312,7 @@ void PhysicsSystem::ResolveOwners() {
     m.body = -1;
     m.owner = nullptr;
     m.mover = false;
-    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+    for (SceneObject* o = m.object; o; o = o->Parent()) {
       if (RigidBody* body = o->Component<RigidBody>(); body && body->slot_ >= 0) {
         m.body = body->slot_;
         m.owner = o;
@@ -324,7 +324,7 @@ void PhysicsSystem::ResolveOwners() {
       continue;
     }
     // A mover counts from the moment it is enabled, whether or not it has joined yet.
-    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+    for (SceneObject* o = m.object; o; o = o->Parent()) {
       if (KinematicMover* mover = o->Component<KinematicMover>();
           mover && (mover->registered_ || mover->Enabled())) {
         m.owner = o;
@@ -357,9 +357,10 @@ void PhysicsSystem::MoveBodies(float h) {
   for (std::size_t b = 0; b < bodies_.size(); ++b) {
     // One body is too much work for the processor to reach the next one's objects by itself:
     // they are fetched ahead, the body first, then the object it leads to.
-    if (b + 2 * kFetchAhead < bodies_.size()) Fetch(bodies_[b + 2 * kFetchAhead], sizeof(RigidBody));
-    if (b + kFetchAhead < bodies_.size())
-      Fetch(&bodies_[b + kFetchAhead]->Object(), sizeof(SceneObject));
+    if (const std::size_t on = b + 2 * kFetchAhead; on < bodies_.size())
+      Fetch(bodies_[on], sizeof(RigidBody));
+    if (const std::size_t on = b + kFetchAhead; on < bodies_.size())
+      Fetch(&bodies_[on]->Object(), sizeof(SceneObject));
     if (!nested_bodies_) Integrate(b, h);
     PlaceMoving(body_first_[b], body_first_[b + 1]);
     RestOnGround(b);
