@@ -401,14 +401,8 @@ void PhysicsSystem::PlaceMoving(std::uint32_t first, std::uint32_t end) {
     Placed& p = placed_[i];
     const WorldShape shape = ShapeOf(m);
     const bool teleported = m.body >= 0 && body_steps_[m.body].teleported;
-    p.move = p.placed && !teleported ? shape.centre - p.shape.centre : Vector3::Zero();
-    p.id = m.id;
-    p.body = m.body;
-    p.owner = m.owner;
-    p.moving = true;
-    p.trigger = m.trigger;
-    p.placed = true;
-    p.shape = shape;
+    const Vector3 move = p.placed && !teleported ? shape.centre - p.shape.centre : Vector3::Zero();
+    p = {m.id, m.body, m.owner, true, m.trigger, true, shape, move};
   }
 }
 
