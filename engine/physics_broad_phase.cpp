@@ -56,7 +56,8 @@ std::uint32_t PhysicsBroadPhase::Bucket(std::int32_t x, std::int32_t z) const {
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
 }
 
-bool PhysicsBroadPhase::ReportsPair(const Entry& cell, const Bounds& a, const Bounds& b) const {
+inline bool PhysicsBroadPhase::ReportsPair(const Entry& cell, const Bounds& a,
+                                            const Bounds& b) const {
   // Only the cell at the low corner of the overlap reports the pair, so it is reported once.
   return Overlap(a, b) && CellOf(std::max(a.lo.x, b.lo.x)) == cell.x &&
          CellOf(std::max(a.lo.z, b.lo.z)) == cell.z;
