@@ -1,0 +1,76 @@
+// The only file of the game that includes nlohmann/json (it is slow to compile).
+#include "crosspromo/feed_document.h"
+
+#include <nlohmann/json.hpp>
+
+namespace police {
+
+namespace {
+// Nesting depth checked on the text before parsing, so a hostile document costs one linear
+// scan and no allocation.
+bool DepthWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > maxDepth) return false;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> StringMember(const nlohmann::json& entry, const char* name) {
+  const auto it = entry.find(name);
+  if (it == entry.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+}  // namespace
+
+FeedDocument FeedDocument::Reversed() const {
+  FeedDocument out;
+  out.slots.reserve(slots.size());
+  for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+    if (*it) out.slots.push_back(*it);
+  return out;
+}
+
+std::optional<FeedDocument> ParseFeedDocument(std::string_view text, int maxDepth,
+                                              std::string& error) {
+  if (!DepthWithin(text, maxDepth)) {
+    error = "nested deeper than " + std::to_string(maxDepth) + " levels";
+    return std::nullopt;
+  }
+  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
+    error = "not a JSON document";
+    return std::nullopt;
+  }
+  const auto slots = root.is_object() ? root.find("slots") : root.end();
+  if (slots == root.end() || !slots->is_array()) {
+    error = "no \"slots\" array";
+    return std::nullopt;
+  }
+  FeedDocument doc;
+  doc.slots.reserve(slots->size());
+  for (const nlohmann::json& entry : *slots) {
+    if (entry.is_null()) {
+      doc.slots.emplace_back();
+    } else if (!entry.is_object()) {
+      doc.slots.emplace_back(FeedSlot{});
+    } else {
+      doc.slots.emplace_back(FeedSlot{StringMember(entry, "slotid"), StringMember(entry, "adurl"),
+                                      StringMember(entry, "imgurl")});
+    }
+  }
+  return doc;
+}
+
+}  // namespace police

@@ -1,0 +1,48 @@
+#include "engine/package_lister_stand_in.h"
+
+namespace police {
+
+bool PackageListerStandIn::AttachCurrentThread() { return OnAndroid(); }
+
+BridgeHandle PackageListerStandIn::CurrentActivity() { return OnAndroid() ? kActivity : 0; }
+
+BridgeHandle PackageListerStandIn::FindClass(std::string_view name) {
+  return OnAndroid() && name == kClassName ? kClass : 0;
+}
+
+std::optional<BridgeResult> PackageListerStandIn::CallStatic(
+    BridgeHandle cls, std::string_view method, const std::vector<BridgeArgument>& args) {
+  if (!OnAndroid() || cls != kClass) return std::nullopt;
+  auto arg = [&args](std::size_t i) { return i < args.size() ? &args[i] : nullptr; };
+  auto isActivity = [&arg](std::size_t i) {
+    const auto* a = arg(i);
+    return a && std::holds_alternative<BridgeHandle>(*a) && std::get<BridgeHandle>(*a) == kActivity;
+  };
+  auto text = [&arg](std::size_t i) -> const std::string* {
+    const auto* a = arg(i);
+    return a ? std::get_if<std::string>(a) : nullptr;
+  };
+  if (method == "GetPackageList" && isActivity(0) && text(1)) {
+    const std::string& search = *text(1);
+    if (auto it = answers_.find(search); it != answers_.end()) {
+      if (!it->second) return BridgeResult{};
+      return BridgeResult{*it->second};
+    }
+    std::string list;
+    for (const std::string& p : packages_)
+      if (p.starts_with(search)) list += p + ",";
+    return BridgeResult{list};
+  }
+  if (method == "GetDensity" && isActivity(0)) return BridgeResult{density_};
+  if (method == "DisplayToast" && isActivity(0) && text(1)) {
+    toast_ = *text(1);
+    return BridgeResult{};
+  }
+  if (method == "ForceEndToast" && args.empty()) {
+    toast_.clear();
+    return BridgeResult{};
+  }
+  return std::nullopt;
+}
+
+}  // namespace police
