@@ -46,9 +46,11 @@ std::string PngBytes(int width, int height, unsigned char shade = 200);
 inline constexpr Ticks kTestDate = kUnixEpochTicks + 1'798'761'600LL * timespan::kTicksPerSecond;
 
 struct CrossPromoWorld {
-  CrossPromoWorld()
+  // The data directory is root/<dataFolder>.
+  explicit CrossPromoWorld(const std::string& dataFolder = "data")
       : root(MakeTempRoot()),
-        app(root + "/data"),
+        data_dir(root + "/" + dataFolder),
+        app(data_dir),
         world({log, prefs, clock, random, app}),
         systems(world),
         runner(world) {
@@ -61,7 +63,7 @@ struct CrossPromoWorld {
     std::filesystem::remove_all(root, ec);
   }
 
-  std::string CacheDir() const { return root + "/data/crosspromo"; }
+  std::string CacheDir() const { return data_dir + "/crosspromo"; }
 
   // Builds the slot scene and returns its manager (not yet past its first frame).
   Orvo_Manager& Open(const CrossPromoSettings& settings) {
@@ -92,6 +94,7 @@ struct CrossPromoWorld {
   }
 
   std::string root;
+  std::string data_dir;
   RecordingLog log;
   MemoryPreferenceStore prefs;
   ManualClock clock;
