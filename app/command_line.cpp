@@ -57,6 +57,18 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
   del->add_option("KEY", options.key)->required();
   del->callback([&options] { options.prefs_action = PrefsAction::Delete; });
 
+  CLI::App* feed = cli.add_subcommand("feed", "Preview a cross-promotion feed (in a temporary directory)");
+  FeedOptions& f = options.feed;
+  feed->add_option("--url", f.url, "The feed's URL (default: the embedded feed)");
+  feed->add_option("--installed", f.installed, "Installed packages, comma separated")->delimiter(',');
+  feed->add_option("--passes", f.passes, "Refresh passes to show")->check(CLI::Range(1, 1000));
+  feed->add_option("--is-ad", f.is_ad, "Screens whose rotation counter is saved")->delimiter(',')->check(CLI::Range(1, 5));
+  feed->add_option("--bundle-id", f.bundle_id, "This game's package id, never shown");
+  feed->add_option("--limit", f.limit, "Back-screen banners")->check(CLI::Range(0, 100));
+  feed->add_option("--include-screens", f.include_screens, "Main banners whose images load")->delimiter(',');
+  feed->add_option("--data-dir", f.data_dir, "Where the image cache is kept (default: a temporary one)");
+  feed->add_flag("--json", f.json, "Print one JSON document");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -67,7 +79,7 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     std::fprintf(stderr, "police-game: %s (see --help)\n", e.what());
     return 2;
   }
-  options.command = prefs->parsed() ? Command::Prefs : Command::Play;
+  options.command = prefs->parsed() ? Command::Prefs : feed->parsed() ? Command::Feed : Command::Play;
   return -1;
 }
 

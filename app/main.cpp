@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
   police::Options options;
   if (const int status = police::ParseCommandLine(argc, argv, options); status >= 0) return status;
   if (options.command == police::Command::Prefs) return police::RunPrefsCommand(options);
+  if (options.command == police::Command::Feed) return police::RunFeedCommand(options.feed);
   return police::RunPlay(options);
 }

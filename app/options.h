@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/feed_options.h"
+
 namespace police {
 
-enum class Command { Play, Prefs };
+enum class Command { Play, Prefs, Feed };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
@@ -22,6 +24,8 @@ struct Options {
   std::string key;
   std::string value;
   std::string type;
+
+  FeedOptions feed;
 };
 
 // Parses the command line. Returns an exit status when the program should stop at once (help

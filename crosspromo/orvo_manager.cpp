@@ -58,6 +58,10 @@ TexturePtr Orvo_Manager::BlankTexture() {
   return blank;
 }
 
+bool Orvo_Manager::Textured(const TexturePtr& texture) {
+  return texture && texture != BlankTexture() && texture->Name() != kPlaceholderTextureName;
+}
+
 void Orvo_Manager::Info(const std::string& line) const { GetWorld().GetLog().Info(line); }
 
 bool Orvo_Manager::SavesCounter(int screen) const {
@@ -265,6 +269,8 @@ Task Orvo_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
   if (!BackscreenRootNode) co_return;
   std::vector<Pick> picks;
   if (!SelectBackscreen(SkipInstalledCheck, picks)) co_return;
+  backscreen_pool_.clear();
+  for (const Pick& p : picks) backscreen_pool_.push_back(p.adurl);
   Random& random = GetWorld().Rng();
   const int count = static_cast<int>(picks.size());
   for (int index = 0; index < count; ++index)

@@ -75,6 +75,8 @@ class Orvo_Manager : public Behaviour {
   // Why a feed is not ready (empty while it may still become ready).
   const std::string& MainFeedProblem() const { return main_problem_; }
   const std::string& BackscreenFeedProblem() const { return backscreen_problem_; }
+  // The back screen's store URLs of its last selection, before the shuffle.
+  const std::vector<std::string>& BackscreenPool() const { return backscreen_pool_; }
 
   // Banner numbers are 1-based; one outside the feed's lists gives "" or nullptr.
   std::string GetAdURL(int bannerIndex, bool isBackscreen);
@@ -96,6 +98,8 @@ class Orvo_Manager : public Behaviour {
   std::string CacheDirectory() const;
   // The texture of a banner that has no image (yet): 100 x 100, transparent.
   static TexturePtr BlankTexture();
+  // Whether a banner shows a decoded image (not the blank or the placeholder).
+  static bool Textured(const TexturePtr& texture);
 
   void OnCreation() override;
   void OnFirstFrame() override;
@@ -122,6 +126,7 @@ class Orvo_Manager : public Behaviour {
   std::vector<std::string> installed_apps_;
   std::string main_problem_;
   std::string backscreen_problem_;
+  std::vector<std::string> backscreen_pool_;
   float main_last_updated_ = 0;
   float backscreen_last_updated_ = 0;
   bool main_ready_ = false;
