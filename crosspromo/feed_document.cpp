@@ -34,11 +34,11 @@ std::optional<std::string> StringMember(const nlohmann::json& entry, const char*
 }
 }  // namespace
 
-FeedDocument FeedDocument::Reversed() const {
+FeedDocument FeedDocument::Reversed() && {
   FeedDocument out;
   out.slots.reserve(slots.size());
   for (auto it = slots.rbegin(); it != slots.rend(); ++it)
-    if (*it) out.slots.push_back(*it);
+    if (*it) out.slots.push_back(std::move(*it));
   return out;
 }
 

@@ -20,8 +20,8 @@ struct FeedDocument {
   // nullopt: a null entry. An entry that is not an object has no members.
   std::vector<std::optional<FeedSlot>> slots;
 
-  // The same entries from the last to the first, null entries left out.
-  FeedDocument Reversed() const;
+  // The same entries from the last to the first, null entries left out; the entries move.
+  FeedDocument Reversed() &&;
 };
 
 // The document, or nullopt with the reason in `error`: not JSON, nested deeper than `maxDepth`,

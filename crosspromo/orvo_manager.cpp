@@ -114,7 +114,7 @@ Task Orvo_Manager::DownloadFeed(bool backscreen) {
     Fail(backscreen, error);
     co_return;
   }
-  root = backscreen ? std::move(doc) : doc->Reversed();
+  root = backscreen ? std::move(doc) : std::move(*doc).Reversed();
 }
 
 bool Orvo_Manager::ContainsInstalledApp(const std::string& adurl) const {

@@ -93,6 +93,8 @@ class Orvo_Manager : public Behaviour {
   void SetCachedTexture(const std::string& URL, int TimeStamp, TexturePtr DLTexture);
   void CleanOldCacheData();
   void DebugLog(const std::string&) const {}
+  // The image-loading step of both fetch tasks: memory, then the cache file, then the network.
+  Task LoadImage(bool backscreen, std::string url, TexturePtr& out);
 
   // DATA_DIR/crosspromo, absolute; empty when the app has no data directory.
   std::string CacheDirectory() const;
@@ -115,7 +117,6 @@ class Orvo_Manager : public Behaviour {
   // The main choice, one pick per screen; false (with the problem set) for an unusable feed.
   bool SelectMain(std::vector<bool>& skipInstalledCheck, std::vector<Pick>& picks);
   bool SelectBackscreen(bool skipInstalledCheck, std::vector<Pick>& picks);
-  Task LoadImage(bool backscreen, std::string url, TexturePtr& out);
   // isAd1 ... isAd5 for screens 1 to 5.
   bool SavesCounter(int screen) const;
   bool ContainsInstalledApp(const std::string& adurl) const;

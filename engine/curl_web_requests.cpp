@@ -33,6 +33,12 @@ struct CurlWebRequests::Transfer final : WebRequest {
       t.over_cap = true;
       return 0;
     }
+    if (t.body.empty()) {
+      // One allocation for a body of known length (files, most servers), within the cap.
+      curl_off_t length = -1;
+      curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length > 0) t.body.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), t.max_bytes));
+    }
     t.body.append(data, n);
     return n;
   }
@@ -87,6 +93,7 @@ std::shared_ptr<const WebRequest> CurlWebRequests::Get(const std::string& url,
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total_timeout_seconds * 1000));
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "police-game");
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
