@@ -2,6 +2,13 @@
 
 namespace police {
 
+namespace {
+// Built in place: g++ 12 under the sanitizers sees a copied empty result as uninitialised.
+std::optional<BridgeResult> NoValue() { return std::optional<BridgeResult>(std::in_place, std::in_place_index<0>); }
+std::optional<BridgeResult> Text(const std::string& s) { return std::optional<BridgeResult>(std::in_place, std::in_place_index<1>, s); }
+std::optional<BridgeResult> Number(int n) { return std::optional<BridgeResult>(std::in_place, std::in_place_index<2>, n); }
+}  // namespace
+
 bool PackageListerStandIn::AttachCurrentThread() { return OnAndroid(); }
 
 BridgeHandle PackageListerStandIn::CurrentActivity() { return OnAndroid() ? kActivity : 0; }
@@ -25,22 +32,21 @@ std::optional<BridgeResult> PackageListerStandIn::CallStatic(
   if (method == "GetPackageList" && isActivity(0) && text(1)) {
     const std::string& search = *text(1);
     if (auto it = answers_.find(search); it != answers_.end()) {
-      if (!it->second) return BridgeResult{};
-      return BridgeResult{*it->second};
+      return it->second ? Text(*it->second) : NoValue();
     }
     std::string list;
     for (const std::string& p : packages_)
       if (p.starts_with(search)) list += p + ",";
-    return BridgeResult{list};
+    return Text(list);
   }
-  if (method == "GetDensity" && isActivity(0)) return BridgeResult{density_};
+  if (method == "GetDensity" && isActivity(0)) return Number(density_);
   if (method == "DisplayToast" && isActivity(0) && text(1)) {
     toast_ = *text(1);
-    return BridgeResult{};
+    return NoValue();
   }
   if (method == "ForceEndToast" && args.empty()) {
     toast_.clear();
-    return BridgeResult{};
+    return NoValue();
   }
   return std::nullopt;
 }
