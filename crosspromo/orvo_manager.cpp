@@ -123,6 +123,16 @@ bool Orvo_Manager::ContainsInstalledApp(const std::string& adurl) const {
   return false;
 }
 
+std::optional<int> Orvo_Manager::ScreenOfEntry(bool backscreen, const std::optional<FeedSlot>& entry) {
+  if (!entry || !entry->slotid || !entry->adurl) {
+    Fail(backscreen, "an entry without \"slotid\" or \"adurl\"");
+    return std::nullopt;
+  }
+  const std::optional<int> m = ScreenOf(*entry->slotid);
+  if (!m) Fail(backscreen, "slotid \"" + *entry->slotid + "\" names no screen 1 to 9");
+  return m;
+}
+
 bool Orvo_Manager::SelectMain(std::vector<bool>& skip, std::vector<Pick>& picks) {
   const bool rerun = !skip.empty();
   DebugLog(std::string("Fetching main banners..") + (rerun ? kRerunNote : ""));
@@ -131,15 +141,8 @@ bool Orvo_Manager::SelectMain(std::vector<bool>& skip, std::vector<Pick>& picks)
   std::vector<Orvo_Grouping> groupings;
   std::vector<std::vector<const FeedSlot*>> eligible;
   for (const auto& entry : MainRootNode->slots) {
-    if (!entry->slotid || !entry->adurl) {
-      Fail(false, "an entry without \"slotid\" or \"adurl\"");
-      return false;
-    }
-    const std::optional<int> m = ScreenOf(*entry->slotid);
-    if (!m) {
-      Fail(false, "slotid \"" + *entry->slotid + "\" names no screen 1 to 9");
-      return false;
-    }
+    const std::optional<int> m = ScreenOfEntry(false, entry);
+    if (!m) return false;
     const auto screen = static_cast<std::size_t>(*m);
     if (screen > groupings.size() + 1) {
       Fail(false, "screen " + std::to_string(*m) + " comes before screen " +
@@ -224,15 +227,8 @@ Task Orvo_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
 bool Orvo_Manager::SelectBackscreen(bool skip, std::vector<Pick>& picks) {
   DebugLog(std::string("Fetching backscreen banners..") + (skip ? kRerunNote : ""));
   for (const auto& entry : BackscreenRootNode->slots) {
-    if (!entry || !entry->slotid || !entry->adurl) {
-      Fail(true, "an entry without \"slotid\" or \"adurl\"");
-      return false;
-    }
-    const std::optional<int> m = ScreenOf(*entry->slotid);
-    if (!m) {
-      Fail(true, "slotid \"" + *entry->slotid + "\" names no screen 1 to 9");
-      return false;
-    }
+    const std::optional<int> m = ScreenOfEntry(true, entry);
+    if (!m) return false;
     Info(std::to_string(*m));
     const std::string& adurl = *entry->adurl;
     if (!skip && ContainsInstalledApp(adurl)) continue;

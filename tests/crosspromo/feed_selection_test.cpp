@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "content/binding_check.h"
 #include "engine/content_files.h"
 #include "tests/crosspromo/crosspromo_fixture.h"
 #include "tests/crosspromo/loopback_server.h"
@@ -235,6 +236,37 @@ TEST_F(FeedSelection, TheEmbeddedFeedShowsBannersWithNoServer) {
   for (const auto& t : m.Backscreen_BannerTextures) EXPECT_EQ(t->Height(), 100);
   // The banners were copied into the cache folder, under the file name form of the feed.
   EXPECT_TRUE(std::filesystem::exists(w.CacheDir() + "/harbourrun_1.png"));
+}
+
+}  // namespace
+}  // namespace police::testing
+
+namespace police::testing {
+namespace {
+
+TEST(CrossPromoSlots, KeyGReselectsTheMainFeedAtOnceAndTheBindingsResolve) {
+  LoopbackServer server;
+  server.Serve("/ad/1.json", FeedJson({{"1c", StoreUrl("com.x.c"), server.Url("/i/c.png")},
+                                       {"1b", StoreUrl("com.x.b"), server.Url("/i/b.png")},
+                                       {"1a", StoreUrl("com.x.a"), server.Url("/i/a.png")}}));
+  for (const char* n : {"a", "b", "c"}) server.Serve(std::string("/i/") + n + ".png", PngBytes(2, 2));
+  CrossPromoWorld w;
+  CrossPromoSettings settings;
+  settings.feed_url = server.Url("/ad/1.json");
+  settings.saved_counters = {1};
+  Orvo_Manager& m = w.Open(settings);
+  EXPECT_TRUE(CheckBindings(w.world).empty());
+  ASSERT_TRUE(w.BothReady(m));
+  w.RunGame(1);  // every image in memory now
+  const std::string order[] = {StoreUrl("com.x.a"), StoreUrl("com.x.b"), StoreUrl("com.x.c")};
+  const int before = w.prefs.GetInt("Orvo_ADSlot_0", -1);
+  ASSERT_EQ(m.Main_BannerURLs, (std::vector<std::string>{order[before]}));
+  w.systems.input.PressKey(Key::G);
+  w.Step();
+  const int after = (before + 1) % 3;
+  EXPECT_EQ(w.prefs.GetInt("Orvo_ADSlot_0", -1), after);
+  EXPECT_TRUE(m.Main_OrvoReady());
+  EXPECT_EQ(m.Main_BannerURLs, (std::vector<std::string>{order[after]}));
 }
 
 }  // namespace
