@@ -1,14 +1,25 @@
 // The only file that includes CLI11 (it is slow to compile).
+//
+// Each command registers its options in an Add...Command function below and ParseCommandLine
+// lists the commands in one place; main() runs the one parsed. Usage errors are decided here or
+// at the top of a command's Run function, before anything runs.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
+#include "app/exit_status.h"
 #include "app/options.h"
+#include "app/play.h"
+#include "content/mission_catalogue.h"
 
 namespace police {
 
 namespace {
+
 std::string DefaultDataDirectory() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     return std::string(xdg) + "/police-game";
@@ -16,70 +27,151 @@ std::string DefaultDataDirectory() {
     return std::string(home) + "/.local/share/police-game";
   return "police-game-data";
 }
-}  // namespace
 
-int ParseCommandLine(int argc, char** argv, Options& options) {
-  options.data_dir = DefaultDataDirectory();
-  CLI::App cli{"police-game: a police driving game, played headless"};
-  cli.require_subcommand(0, 1);
-  auto addDataDir = [&options](CLI::App& app) {
-    app.add_option("--data-dir", options.data_dir, "Where the save and caches are kept");
-  };
-  auto addPlayOptions = [&](CLI::App& app) {
-    addDataDir(app);
-    app.add_option("--seed", options.seed, "Seed of the game's random numbers");
-    app.add_flag("--realtime", options.realtime, "Pace frames at real speed");
-    app.add_flag("--quiet", options.quiet, "Print only the progress lines and the summary");
-    app.add_option("--report", options.report, "Write a JSON report of the play to FILE");
-    app.add_option("--missions", options.missions,
-                   "Missions to play: indices or objective names, comma separated");
-  };
-  addPlayOptions(cli);
+// Decimal digits in the range of a 64-bit unsigned number: CLI11 alone would wrap "-1".
+const CLI::Validator kUnsignedDecimal(
+    [](std::string& text) -> std::string {
+      std::uint64_t value = 0;
+      const char* end = text.data() + text.size();
+      const auto [stop, error] = std::from_chars(text.data(), end, value);
+      if (text.empty() || stop != end || error == std::errc::invalid_argument)
+        return "'" + text + "' is not an unsigned decimal number";
+      if (error == std::errc::result_out_of_range)
+        return "'" + text + "' is out of range (0 to 18446744073709551615)";
+      return {};
+    },
+    "");
+
+const CLI::Validator kMissionList(
+    [](std::string& text) {
+      std::vector<int> missions;
+      std::string error;
+      if (text.empty()) return std::string("the mission list is empty");
+      return SelectMissions(text, missions, error) ? std::string() : error;
+    },
+    "");
+
+void AddDataDir(CLI::App& app, Options& options) {
+  app.add_option("--data-dir", options.data_dir, "Where the save and the log files are kept")
+      ->capture_default_str();
+}
+
+void AddPlayOptions(CLI::App& app, Options& options) {
+  AddDataDir(app, options);
+  app.add_option("--seed", options.seed, "Seed of the game's random numbers")
+      ->check(kUnsignedDecimal)
+      ->capture_default_str();
+  app.add_option("--layout-seed", options.layout_seed,
+                 "Move the zones, checkpoints and pick-ups along their streets by this seed "
+                 "(0: as the scene's author placed them)")
+      ->check(kUnsignedDecimal)
+      ->capture_default_str();
+  app.add_flag("--realtime", options.realtime, "Pace frames at real speed");
+  app.add_flag("--quiet", options.quiet, "Print the summary only, no progress lines");
+  app.add_flag("--verbose", options.verbose,
+               "Print the game's log lines too (they always go to the run's log file)");
+  app.add_option("--report", options.report, "Write a JSON report of the play to FILE")
+      ->type_name("FILE");
+  app.add_option("--missions", options.missions,
+                 "Missions to play, in this order: indices or objective names, comma separated")
+      ->type_name("LIST")
+      ->check(kMissionList);
+}
+
+CLI::App* AddPlayCommand(CLI::App& cli, Options& options) {
+  // Play is also the command when none is named, so the top level takes its options too.
+  AddPlayOptions(cli, options);
   CLI::App* play = cli.add_subcommand("play", "Play the game (the default)");
-  addPlayOptions(*play);
+  AddPlayOptions(*play, options);
+  return play;
+}
 
+CLI::App* AddPrefsCommand(CLI::App& cli, Options& options) {
   CLI::App* prefs = cli.add_subcommand("prefs", "Inspect or change a save");
-  addDataDir(*prefs);
+  AddDataDir(*prefs, options);
   prefs->require_subcommand(1);
-  prefs->add_subcommand("list", "Every key with its type and value")
-      ->callback([&options] { options.prefs_action = PrefsAction::List; });
-  CLI::App* get = prefs->add_subcommand("get", "The value of one key");
-  get->add_option("KEY", options.key)->required();
-  get->callback([&options] { options.prefs_action = PrefsAction::Get; });
-  CLI::App* set = prefs->add_subcommand("set", "Store a value");
+  auto action = [&](const char* name, const char* what, PrefsAction value) {
+    CLI::App* sub = prefs->add_subcommand(name, what);
+    AddDataDir(*sub, options);  // before or after the action's name
+    sub->callback([&options, value] { options.prefs_action = value; });
+    return sub;
+  };
+  action("list", "Every key with its type and value", PrefsAction::List);
+  action("get", "The value of one key", PrefsAction::Get)
+      ->add_option("KEY", options.key)
+      ->required();
+  CLI::App* set =
+      action("set", "Store a value (a negative number goes after --)", PrefsAction::Set);
   set->add_option("KEY", options.key)->required();
   set->add_option("VALUE", options.value)->required();
   set->add_option("--type", options.type, "int, float or string")
       ->required()
       ->check(CLI::IsMember({"int", "float", "string"}));
-  set->callback([&options] { options.prefs_action = PrefsAction::Set; });
-  CLI::App* del = prefs->add_subcommand("delete", "Remove a key");
-  del->add_option("KEY", options.key)->required();
-  del->callback([&options] { options.prefs_action = PrefsAction::Delete; });
+  action("delete", "Remove a key", PrefsAction::Delete)->add_option("KEY", options.key)->required();
+  return prefs;
+}
 
-  CLI::App* feed = cli.add_subcommand("feed", "Preview a cross-promotion feed (in a temporary directory)");
-  FeedOptions& f = options.feed;
+CLI::App* AddMissionsCommand(CLI::App& cli, Options& options) {
+  CLI::App* missions = cli.add_subcommand("missions", "List the missions of the catalogue");
+  missions->add_flag("--json", options.json, "As a JSON array");
+  return missions;
+}
+
+CLI::App* AddFeedCommand(CLI::App& cli, FeedOptions& f) {
+  CLI::App* feed =
+      cli.add_subcommand("feed", "Preview a cross-promotion feed (in a temporary directory)");
   feed->add_option("--url", f.url, "The feed's URL (default: the embedded feed)");
-  feed->add_option("--installed", f.installed, "Installed packages, comma separated")->delimiter(',');
+  feed->add_option("--installed", f.installed, "Installed packages, comma separated")
+      ->delimiter(',');
   feed->add_option("--passes", f.passes, "Refresh passes to show")->check(CLI::Range(1, 1000));
-  feed->add_option("--is-ad", f.is_ad, "Screens whose rotation counter is saved")->delimiter(',')->check(CLI::Range(1, 5));
+  feed->add_option("--is-ad", f.is_ad, "Screens whose rotation counter is saved")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 5));
   feed->add_option("--bundle-id", f.bundle_id, "This game's package id, never shown");
   feed->add_option("--limit", f.limit, "Back-screen banners")->check(CLI::Range(0, 100));
-  feed->add_option("--include-screens", f.include_screens, "Main banners whose images load")->delimiter(',');
-  feed->add_option("--data-dir", f.data_dir, "Where the image cache is kept (default: a temporary one)");
+  feed->add_option("--include-screens", f.include_screens, "Main banners whose images load")
+      ->delimiter(',');
+  feed->add_option("--data-dir", f.data_dir,
+                   "Where the image cache is kept (default: a temporary one)");
   feed->add_flag("--json", f.json, "Print one JSON document");
+  return feed;
+}
+
+std::string HelpFooter() {
+  std::set<std::string_view> names;
+  for (const MissionEntry& m : MissionCatalogue()) names.insert(ObjectiveName(m.objective));
+  std::string objectives;
+  for (std::string_view name : names)
+    objectives += (objectives.empty() ? "" : ", ") + std::string(name);
+  return "\nObjective names for --missions: " + objectives + "\n\n" + exit_status::kTable;
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, char** argv, Options& options) {
+  options.data_dir = DefaultDataDirectory();
+  CLI::App cli{"police-game: a police driving game, played headless"};
+  cli.set_version_flag("--version", std::string("police-game ") + POLICE_GAME_VERSION);
+  cli.footer(HelpFooter());
+  cli.require_subcommand(0, 1);
+  const struct {
+    Command command;
+    CLI::App* app;
+  } commands[] = {{Command::Play, AddPlayCommand(cli, options)},
+                  {Command::Prefs, AddPrefsCommand(cli, options)},
+                  {Command::Missions, AddMissionsCommand(cli, options)},
+                  {Command::Feed, AddFeedCommand(cli, options.feed)}};
 
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return cli.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return cli.exit(e);
+    if (options.quiet && options.verbose) throw CLI::ExcludesError("--quiet", "--verbose");
   } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
     std::fprintf(stderr, "police-game: %s (see --help)\n", e.what());
-    return 2;
+    return exit_status::kUsage;
   }
-  options.command = prefs->parsed() ? Command::Prefs : feed->parsed() ? Command::Feed : Command::Play;
+  for (const auto& c : commands)
+    if (c.app->parsed()) options.command = c.command;
   return -1;
 }
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/data_directory_lock.h"
+#include "app/exit_status.h"
 #include "app/feed_options.h"
 #include "content/crosspromo_slots.h"
 #include "crosspromo/orvo_manager.h"
@@ -31,8 +33,10 @@ constexpr double kPassWallSeconds = 300;
 Json MainPass(const Orvo_Manager& m) {
   Json main = Json::array();
   for (std::size_t i = 0; i < m.Main_BannerURLs.size(); ++i)
-    main.push_back({{"banner", i + 1}, {"adurl", m.Main_BannerURLs[i]},
-                    {"imgurl", i < m.Main_BannerImageURLs.size() ? m.Main_BannerImageURLs[i] : ""}});
+    main.push_back(
+        {{"banner", i + 1},
+         {"adurl", m.Main_BannerURLs[i]},
+         {"imgurl", i < m.Main_BannerImageURLs.size() ? m.Main_BannerImageURLs[i] : ""}});
   return main;
 }
 
@@ -56,7 +60,8 @@ void PrintPass(int number, const Json& pass, const Orvo_Manager& m) {
   }
   if (pass.contains("backscreen")) {
     std::printf("  back screen pool before the shuffle:\n");
-    for (const Json& url : pass["backscreen_pool"]) std::printf("    %s\n", url.get<std::string>().c_str());
+    for (const Json& url : pass["backscreen_pool"])
+      std::printf("    %s\n", url.get<std::string>().c_str());
     int n = 0;
     for (const Json& b : pass["backscreen"])
       std::printf("  back screen banner %d: %s  %s\n", ++n, b["adurl"].get<std::string>().c_str(),
@@ -78,7 +83,7 @@ int RunFeedCommand(const FeedOptions& options) {
   settings.feed_url = options.url.empty() ? EmbeddedFeedUrl() : options.url;
   if (settings.feed_url.empty()) {
     std::fprintf(stderr, "police-game feed: the embedded feed was not found; give --url\n");
-    return 1;
+    return exit_status::kFailed;
   }
   settings.bundle_id = options.bundle_id;
   settings.included_screens = options.include_screens;
@@ -88,7 +93,14 @@ int RunFeedCommand(const FeedOptions& options) {
   const std::string dataDir = temporary ? TemporaryDirectory() : options.data_dir;
   if (dataDir.empty()) {
     std::fprintf(stderr, "police-game feed: cannot create a temporary directory\n");
-    return 1;
+    return exit_status::kFailed;
+  }
+  // The preview writes the cache and, with --is-ad, the rotation counters: one run at a time.
+  const DataDirectoryLock lock = DataDirectoryLock::Acquire(dataDir, true);
+  if (lock.state() != DataDirectoryLock::State::Held) {
+    std::fprintf(stderr, "police-game feed: %s\n", lock.Message().c_str());
+    return lock.state() == DataDirectoryLock::State::Busy ? exit_status::kBusy
+                                                          : exit_status::kFailed;
   }
 
   RecordingLog log;
@@ -111,7 +123,8 @@ int RunFeedCommand(const FeedOptions& options) {
     for (int number = 1; number <= options.passes; ++number) {
       Json pass = Json::object();
       bool mainDone = false, backDone = false;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPassWallSeconds);
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(kPassWallSeconds);
       while (!(mainDone && backDone) && std::chrono::steady_clock::now() < deadline) {
         runner.Step();
         if (systems.web.InFlight() > 0) systems.web.Wait(0.005);
@@ -135,8 +148,10 @@ int RunFeedCommand(const FeedOptions& options) {
         if (!pass.contains(key)) pass[key] = Json::array();
       passes.push_back(std::move(pass));
     }
-    mainProblem = m.MainFeedProblem().empty() && !mainReady ? "no answer in time" : m.MainFeedProblem();
-    backProblem = m.BackscreenFeedProblem().empty() && !backReady ? "no answer in time" : m.BackscreenFeedProblem();
+    mainProblem =
+        m.MainFeedProblem().empty() && !mainReady ? "no answer in time" : m.MainFeedProblem();
+    backProblem = m.BackscreenFeedProblem().empty() && !backReady ? "no answer in time"
+                                                                  : m.BackscreenFeedProblem();
   }
   if (temporary) {
     std::error_code ec;
@@ -150,9 +165,10 @@ int RunFeedCommand(const FeedOptions& options) {
     std::printf("%s\n", doc.dump().c_str());
   } else {
     std::printf("Main feed: %s\n", mainReady ? "ready" : ("not ready: " + mainProblem).c_str());
-    std::printf("Back screen feed: %s\n", backReady ? "ready" : ("not ready: " + backProblem).c_str());
+    std::printf("Back screen feed: %s\n",
+                backReady ? "ready" : ("not ready: " + backProblem).c_str());
   }
-  return mainReady && backReady ? 0 : 1;
+  return mainReady && backReady ? exit_status::kDone : exit_status::kFailed;
 }
 
 }  // namespace police

@@ -18,7 +18,7 @@ struct FeedOptions {
 };
 
 // Runs the manager against the feed for the passes and prints them. Exit status 0 when both
-// feeds are ready at the end, 1 otherwise.
+// feeds are ready at the end, 1 otherwise, 3 when another run holds the data directory.
 int RunFeedCommand(const FeedOptions& options);
 
 }  // namespace police

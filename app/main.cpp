@@ -1,13 +1,26 @@
-// police-game: parses the command line and runs the play or the save inspector. Each of them
-// creates its services, engine and runner in one place and tears them down in reverse order.
+// police-game: parses the command line and runs the command it names. Each command creates its
+// services, engine and runner in one place and tears them down in reverse order.
+#include <cstdio>
+
+#include "app/missions_command.h"
 #include "app/options.h"
 #include "app/play.h"
 #include "app/prefs_command.h"
 
 int main(int argc, char** argv) {
+  // Progress lines appear at once under a pipe or a timeout too.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   police::Options options;
   if (const int status = police::ParseCommandLine(argc, argv, options); status >= 0) return status;
-  if (options.command == police::Command::Prefs) return police::RunPrefsCommand(options);
-  if (options.command == police::Command::Feed) return police::RunFeedCommand(options.feed);
+  switch (options.command) {
+    case police::Command::Prefs:
+      return police::RunPrefsCommand(options);
+    case police::Command::Missions:
+      return police::RunMissionsCommand(options);
+    case police::Command::Feed:
+      return police::RunFeedCommand(options.feed);
+    case police::Command::Play:
+      break;
+  }
   return police::RunPlay(options);
 }

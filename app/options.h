@@ -7,17 +7,22 @@
 
 namespace police {
 
-enum class Command { Play, Prefs, Feed };
+enum class Command { Play, Prefs, Missions, Feed };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
   Command command = Command::Play;
   std::string data_dir;
   std::uint64_t seed = 1;
+  // 0: the layout the scene's author set.
+  std::uint64_t layout_seed = 0;
   bool realtime = false;
+  // quiet: the summary only; verbose: the game's log lines too. Diagnostics reach stderr always.
   bool quiet = false;
+  bool verbose = false;
   std::string report;
-  // Mission indices or objective names, comma separated; empty: the whole catalogue.
+  // Mission indices or objective names, comma separated, played in that order; empty: the
+  // whole catalogue.
   std::string missions;
 
   PrefsAction prefs_action = PrefsAction::List;
@@ -25,11 +30,13 @@ struct Options {
   std::string value;
   std::string type;
 
+  bool json = false;  // missions
+
   FeedOptions feed;
 };
 
 // Parses the command line. Returns an exit status when the program should stop at once (help
-// shown: 0; usage error: 2, with a one-line reason on stderr), or -1 to go on.
+// shown: 0; usage error: exit_status::kUsage, with a one-line reason on stderr), or -1 to go on.
 int ParseCommandLine(int argc, char** argv, Options& options);
 
 }  // namespace police

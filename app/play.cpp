@@ -5,16 +5,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/data_directory_lock.h"
+#include "app/exit_status.h"
 #include "app/play_report.h"
+#include "app/run_log.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
 #include "engine/local_clocks.h"
-#include "engine/recording_log.h"
 #include "engine/runner.h"
 #include "engine/sqlite_preference_store.h"
 #include "platform/world.h"
@@ -31,27 +34,29 @@ constexpr Ticks kPlayStart = kUnixEpochTicks + 1'798'761'600LL * timespan::kTick
 
 bool SelectMissions(const std::string& list, std::vector<int>& out, std::string& error) {
   const auto catalogue = MissionCatalogue();
-  std::vector<bool> chosen(catalogue.size(), list.empty());
-  std::size_t start = 0;
-  while (!list.empty() && start <= list.size()) {
+  if (list.empty()) {
+    for (std::size_t i = 0; i < catalogue.size(); ++i) out.push_back(static_cast<int>(i));
+    return true;
+  }
+  for (std::size_t start = 0; start <= list.size();) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     const std::string item = list.substr(start, comma - start);
     start = comma + 1;
-    if (item.empty()) continue;
-    bool known = false;
+    if (item.empty()) {
+      error = "an empty entry in the mission list \"" + list + "\"";
+      return false;
+    }
+    int found = -1;
     for (std::size_t i = 0; i < catalogue.size(); ++i)
-      if (item == std::to_string(i) || item == ObjectiveName(catalogue[i].objective)) {
-        chosen[i] = true;
-        known = true;
-      }
-    if (!known) {
+      if (item == std::to_string(i) || item == ObjectiveName(catalogue[i].objective))
+        found = static_cast<int>(i);
+    if (found < 0) {
       error = "unknown mission \"" + item + "\" (indices 0-" +
               std::to_string(catalogue.size() - 1) + " or objective names)";
       return false;
     }
+    out.push_back(found);
   }
-  for (std::size_t i = 0; i < chosen.size(); ++i)
-    if (chosen[i]) out.push_back(static_cast<int>(i));
   return true;
 }
 
@@ -60,18 +65,37 @@ int RunPlay(const Options& options, PlayReport* out) {
   std::string error;
   if (!SelectMissions(options.missions, missions, error)) {
     std::fprintf(stderr, "police-game: %s\n", error.c_str());
-    return 2;
+    return exit_status::kUsage;
   }
   const auto wallStart = std::chrono::steady_clock::now();
-  RecordingLog log(!options.quiet);
-  auto prefs = SqlitePreferenceStore::Open(options.data_dir, log);
+  RunLog log(options.verbose);
+  const DataDirectoryLock lock = DataDirectoryLock::Acquire(options.data_dir, true);
+  if (lock.state() == DataDirectoryLock::State::Busy) {
+    log.Diagnostics().Error(lock.Message());
+    return exit_status::kBusy;
+  }
+  ReportFile reportFile;
+  if (!options.report.empty() && !reportFile.Open(options.report, error)) {
+    log.Diagnostics().Error(error);
+    return exit_status::kReportNotWritten;
+  }
+  log.OpenFile(options.data_dir);
+  // Without the lock another run could write the same store: this one keeps nothing.
+  auto prefs =
+      lock.state() == DataDirectoryLock::State::Held
+          ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
+          : SqlitePreferenceStore::MemoryOnly(
+                log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
   ManualClock clock(kPlayStart);
   Random random(options.seed);
   Application app(options.data_dir);
   PlayReport report;
   report.seed = options.seed;
+  report.layout_seed = options.layout_seed;
   {
-    World world({log, *prefs, clock, random, app}, BuildSceneList());
+    GameplaySceneSettings scene;
+    scene.placement_seed = options.layout_seed;
+    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList(scene));
     EngineSystems systems(world);
     clock.Follow([&world] { return world.Time().RealNow(); });
     Runner runner(world);
@@ -80,10 +104,11 @@ int RunPlay(const Options& options, PlayReport* out) {
     runner.RunFrames(2);
 
     // On a terminal, a line that counts the game time through the long drives; each progress
-    // line overwrites it.
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    // line overwrites it. Not between log lines, which do not.
+    const bool terminal = !options.quiet && !options.verbose && isatty(STDOUT_FILENO) != 0;
     bool indicator = false;
-    auto say = [&indicator](const std::string& line) {
+    auto say = [&indicator, &options](const std::string& line) {
+      if (options.quiet) return;
       std::printf("%s%s\n", indicator ? "\r\033[K" : "", line.c_str());
       indicator = false;
     };
@@ -106,12 +131,21 @@ int RunPlay(const Options& options, PlayReport* out) {
                     entry.title.data(), static_cast<int>(ObjectiveName(entry.objective).size()),
                     ObjectiveName(entry.objective).data());
       say(line);
+      UserProfileManager* profile = UserProfileManager::Instance.Get();
+      const int cashBefore = profile ? profile->Cash() : 0;
       MissionOutcome outcome = pilot.Play(missions[n]);
+      // What was added, not the mission's reward: the cash stops at its maximum.
+      if (profile) {
+        outcome.cash_after = profile->Cash();
+        outcome.reward = outcome.cash_after - cashBefore;
+      }
+      const std::string cash = outcome.cash_after == std::numeric_limits<int>::max()
+                                   ? "at its maximum"
+                                   : std::to_string(outcome.cash_after);
       std::snprintf(line, sizeof line,
-                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %d",
-                    n + 1, missions.size(), outcome.title.c_str(),
-                    outcome.won ? "won" : "failed", outcome.game_seconds, outcome.reward,
-                    outcome.cash_after);
+                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %s", n + 1,
+                    missions.size(), outcome.title.c_str(), outcome.won ? "won" : "failed",
+                    outcome.game_seconds, outcome.reward, cash.c_str());
       say(line);
       report.missions.push_back(std::move(outcome));
     }
@@ -122,18 +156,22 @@ int RunPlay(const Options& options, PlayReport* out) {
     if (UserProfileManager* profile = UserProfileManager::Instance.Get()) report.cash = profile->Cash();
   }
   prefs->Save();
-  report.log_lines = log.Count();
+  report.save_problem = prefs->Problem();
+  report.save_path = SqlitePreferenceStore::DatabasePath(options.data_dir);
+  report.log_lines = log.GameLines();
+  report.log_path = log.FilePath();
   report.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  std::printf("\nSummary\n%s", SummaryTable(report).c_str());
-  if (!options.report.empty() && !WriteReport(report, options.report, error)) {
-    std::fprintf(stderr, "police-game: %s\n", error.c_str());
-    return 1;
+  std::printf("%sSummary\n%s", options.quiet ? "" : "\n", SummaryTable(report).c_str());
+  bool reportWritten = true;
+  if (!options.report.empty() && !reportFile.Write(report, error)) {
+    log.Diagnostics().Error(error);
+    reportWritten = false;
   }
   if (out) *out = report;
-  for (const MissionOutcome& m : report.missions)
-    if (!m.won) return 1;
-  return 0;
+  const bool everyMissionWon = std::all_of(report.missions.begin(), report.missions.end(),
+                                           [](const MissionOutcome& m) { return m.won; });
+  return exit_status::AfterPlay(reportWritten, report.save_problem.empty(), everyMissionWon);
 }
 
 }  // namespace police

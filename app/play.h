@@ -9,13 +9,13 @@
 namespace police {
 
 // The missions named in `list` (indices or objective names, comma separated; empty: all), in
-// catalogue order; false with a reason for a name that is neither.
+// the order given, each as often as given; false with a reason for an empty entry or a name
+// that is neither.
 bool SelectMissions(const std::string& list, std::vector<int>& out, std::string& error);
 
 struct PlayReport;
 
-// Returns the exit status: 0 when every mission played was won, 1 otherwise, 2 for bad options.
-// The play's figures go to `out` when given.
+// Returns the exit status (app/exit_status.h). The play's figures go to `out` when given.
 int RunPlay(const Options& options, PlayReport* out = nullptr);
 
 }  // namespace police

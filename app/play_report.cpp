@@ -1,13 +1,30 @@
 // The only file that includes the JSON library (it is slow to compile).
 #include "app/play_report.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace police {
 
-bool WriteReport(const PlayReport& report, const std::string& path, std::string& error) {
+ReportFile::~ReportFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool ReportFile::Open(const std::string& path, std::string& error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) {
+    error = "cannot write the report to " + path + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
+bool ReportFile::Write(const PlayReport& report, std::string& error) {
   nlohmann::ordered_json missions = nlohmann::ordered_json::array();
   for (const MissionOutcome& m : report.missions)
     missions.push_back({{"index", m.index},
@@ -19,22 +36,22 @@ bool WriteReport(const PlayReport& report, const std::string& path, std::string&
                         {"cash_after", m.cash_after}});
   const nlohmann::ordered_json doc = {{"version", 1},
                                       {"seed", report.seed},
+                                      {"layout_seed", report.layout_seed},
                                       {"frames", report.frames},
                                       {"game_seconds", report.game_seconds},
                                       {"wall_seconds", report.wall_seconds},
                                       {"missions", missions},
                                       {"cash", report.cash}};
-  std::ofstream out(path);
-  if (!out) {
-    error = "cannot write the report to " + path;
-    return false;
-  }
-  out << doc.dump(2) << '\n';
-  if (!out) {
-    error = "writing the report to " + path + " failed";
-    return false;
-  }
-  return true;
+  const std::string text = doc.dump(2) + "\n";
+  std::FILE* file = std::exchange(file_, nullptr);
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return true;
+  error = "writing the report to " + path_ + " failed (" +
+          std::strerror(written ? errno : writeError) + ")";
+  return false;
 }
 
 std::string SummaryTable(const PlayReport& r) {
@@ -47,15 +64,20 @@ std::string SummaryTable(const PlayReport& r) {
   char text[512];
   std::snprintf(text, sizeof text,
                 "  missions won       %d / %zu\n"
-                "  cash earned        %d (balance %d)\n"
+                "  cash earned        %d (balance %d%s)\n"
                 "  game time          %.1f s\n"
                 "  wall time          %.2f s (%.0fx real time)\n"
                 "  refuels            %d\n"
                 "  sounds played      %zu\n"
                 "  log lines written  %zu\n",
-                won, r.missions.size(), earned, r.cash, r.game_seconds, r.wall_seconds, speedUp,
-                r.refuels, r.sounds, r.log_lines);
-  return text;
+                won, r.missions.size(), earned, r.cash,
+                r.cash == std::numeric_limits<int>::max() ? ", its maximum" : "", r.game_seconds,
+                r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines);
+  std::string table = text;
+  if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
+  table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"
+                                  : "  save NOT KEPT      " + r.save_problem + "\n";
+  return table;
 }
 
 }  // namespace police

@@ -1,6 +1,7 @@
 #pragma once
 // What one play of the game did, for the summary and the JSON report.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace police {
 
 struct PlayReport {
   std::uint64_t seed = 0;
+  std::uint64_t layout_seed = 0;
   std::uint64_t frames = 0;
   double game_seconds = 0;
   double wall_seconds = 0;
@@ -17,12 +19,33 @@ struct PlayReport {
   int cash = 0;
   std::size_t sounds = 0;
   std::size_t log_lines = 0;
+  std::string log_path;  // empty: no log file could be written
+  std::string save_path;
+  std::string save_problem;  // why the save was not kept; empty when it was
   int refuels = 0;
 };
 
-// {"version":1, "seed":N, "frames":N, "game_seconds":x, "wall_seconds":y, "missions":[...],
-// "cash":n}; false with a reason when the file cannot be written.
-bool WriteReport(const PlayReport& report, const std::string& path, std::string& error);
+// The JSON report: {"version":1, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x,
+// "wall_seconds":y, "missions":[...], "cash":n}. The file is opened before the play, so that a path
+// that cannot be written fails before minutes of play.
+class ReportFile {
+ public:
+  ReportFile() = default;
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+  ~ReportFile();
+
+  // False with a reason when the file cannot be created.
+  bool Open(const std::string& path, std::string& error);
+  // Writes, flushes and closes the file; false with a reason when any of that fails (a full
+  // disk often shows only at the flush or the close).
+  bool Write(const PlayReport& report, std::string& error);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
 std::string SummaryTable(const PlayReport& report);
 
 }  // namespace police

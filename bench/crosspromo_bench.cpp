@@ -52,8 +52,9 @@ void BM_FeedLoadAndSelect(benchmark::State& state) {
   m.isAd1 = true;
   const std::string text = FeedText();
   for (int i = 0; i < kEntries; ++i)
-    m.SetCachedTexture("https://cdn.example.com/banners/com.dorvane.app" + std::to_string(i) + ".png", 17,
-                       Orvo_Manager::BlankTexture());
+    m.SetCachedTexture(
+        "https://cdn.example.com/banners/com.dorvane.app" + std::to_string(i) + ".png", 17,
+        Orvo_Manager::BlankTexture());
   for (auto _ : state) {
     std::string error;
     std::optional<FeedDocument> doc = ParseFeedDocument(text, m.FeedMaxDepth, error);
@@ -84,7 +85,9 @@ std::string BannerPng() {
   }
   std::string out;
   stbi_write_png_to_func(
-      [](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), static_cast<std::size_t>(n)); },
+      [](void* c, void* d, int n) {
+        static_cast<std::string*>(c)->append(static_cast<char*>(d), static_cast<std::size_t>(n));
+      },
       &out, w, h, 3, pixels.data(), w * 3);
   return out;
 }
@@ -111,7 +114,8 @@ void BM_CachedBannerToTexture(benchmark::State& state) {
   Orvo_Manager& m = world.CreateObject("OrvoManager").Add<Orvo_Manager>();
   const std::string url = "https://cdn.example.com/banners/banner_a.png?3";
   std::string error;
-  files::WriteAllBytes(m.CacheDirectory() + "/" + OrvoImageName::FromUrl(url).FileName(), BannerPng(), error);
+  files::WriteAllBytes(m.CacheDirectory() + "/" + OrvoImageName::FromUrl(url).FileName(),
+                       BannerPng(), error);
   for (auto _ : state) {
     m.CachedURLs.clear();
     m.CachedTextures.clear();

@@ -26,7 +26,8 @@ void AddSlot(World& world, SceneObject& panel, bool backscreen, int bannerID) {
 Orvo_Manager& AddCrossPromoSlots(World& world, SceneObject& managerParent, SceneObject& mainPanel,
                                  SceneObject& backPanel, const CrossPromoSettings& settings) {
   auto& manager = world.CreateObject("OrvoManager", &managerParent).Add<Orvo_Manager>();
-  if (!settings.feed_url.empty()) manager.Orvo_AdURL = manager.Orvo_AdURL_Backscreen = settings.feed_url;
+  if (!settings.feed_url.empty())
+    manager.Orvo_AdURL = manager.Orvo_AdURL_Backscreen = settings.feed_url;
   if (!settings.bundle_id.empty()) manager.BundleID = settings.bundle_id;
   manager.includedScreenIDs = settings.included_screens;
   manager.Backscreen_AdLimit = settings.backscreen_limit;

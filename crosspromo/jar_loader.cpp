@@ -55,7 +55,8 @@ std::string JarLoader::GetPackageList(World& world, const std::string& searchStr
   NativeBridge* bridge = Bridge(world);
   if (bridge && JavaClass && ActivityContext) {
     DebugLog(world, "About to get package list, here we go!");
-    const auto answer = bridge->CallStatic(JavaClass, "GetPackageList", {ActivityContext, searchString});
+    const auto answer =
+        bridge->CallStatic(JavaClass, "GetPackageList", {ActivityContext, searchString});
     if (answer)
       if (const auto* text = std::get_if<std::string>(&*answer)) result = *text;
   } else {

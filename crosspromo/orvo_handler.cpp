@@ -19,7 +19,8 @@ void Orvo_Handler::OnEveryFrame() {
   if (!textureSet) LoadTexture();
   const Orvo_Manager* manager = Orvo_Manager::Instance.Get();
   if (!manager) return;
-  const float updated = backscreen_ad ? manager->BackscreenLastUpdated() : manager->MainLastUpdated();
+  const float updated =
+      backscreen_ad ? manager->BackscreenLastUpdated() : manager->MainLastUpdated();
   if (LastUpdated <= updated) {
     LastUpdated = static_cast<float>(GetWorld().Time().Now());
     textureSet = false;

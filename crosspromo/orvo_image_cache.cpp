@@ -66,7 +66,8 @@ Task Orvo_Manager::LoadImage(bool backscreen, std::string url, TexturePtr& out) 
                           : "A local file was found and caching is enabled! (Main)");
     else
       DebugLog((backscreen ? "Re-downloading banner from URL: "
-                           : "Re-downloading (main) banner from URL: ") + url);
+                           : "Re-downloading (main) banner from URL: ") +
+               url);
     const std::shared_ptr<const WebRequest> request =
         web->Get(NeedToRewrite ? url : files::FileUrl(path), ImageLimits);
     Until finished([request] { return request->IsDone(); });

@@ -42,7 +42,8 @@ std::optional<std::string> PackageIdPart(const std::string& url) {
   const std::size_t first = url.find('=');
   if (first == std::string::npos) return std::nullopt;
   const std::size_t second = url.find('=', first + 1);
-  return url.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  return url.substr(first + 1,
+                    second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 std::string Trim(std::string_view s) {
@@ -89,7 +90,8 @@ void Orvo_Manager::OnEveryFrame() {
 
 void Orvo_Manager::Fail(bool backscreen, const std::string& problem) {
   (backscreen ? backscreen_problem_ : main_problem_) = problem;
-  Info(std::string("Orvo feed (") + (backscreen ? "Backscreen" : "Main") + ") unusable: " + problem);
+  Info(std::string("Orvo feed (") + (backscreen ? "Backscreen" : "Main") +
+       ") unusable: " + problem);
 }
 
 Task Orvo_Manager::DownloadFeed(bool backscreen) {
@@ -123,7 +125,8 @@ bool Orvo_Manager::ContainsInstalledApp(const std::string& adurl) const {
   return false;
 }
 
-std::optional<int> Orvo_Manager::ScreenOfEntry(bool backscreen, const std::optional<FeedSlot>& entry) {
+std::optional<int> Orvo_Manager::ScreenOfEntry(bool backscreen,
+                                               const std::optional<FeedSlot>& entry) {
   if (!entry || !entry->slotid || !entry->adurl) {
     Fail(backscreen, "an entry without \"slotid\" or \"adurl\"");
     return std::nullopt;
@@ -183,7 +186,8 @@ bool Orvo_Manager::SelectMain(std::vector<bool>& skip, std::vector<Pick>& picks)
     const int screen = groupings[i].ScreenID;
     const std::string key = "Orvo_ADSlot_" + std::to_string(screen - 1);
     const std::int64_t next = static_cast<std::int64_t>(prefs.GetInt(key, 0)) + 1;
-    const int c = next >= 0 && next < static_cast<std::int64_t>(entries.size()) ? static_cast<int>(next) : 0;
+    const int c =
+        next >= 0 && next < static_cast<std::int64_t>(entries.size()) ? static_cast<int>(next) : 0;
     if (SavesCounter(screen)) prefs.SetInt(key, c);
     const FeedSlot& chosen = *entries[static_cast<std::size_t>(c)];
     if (!chosen.imgurl) {
@@ -245,8 +249,9 @@ bool Orvo_Manager::SelectBackscreen(bool skip, std::vector<Pick>& picks) {
       }
     }
     if (duplicate) continue;
-    picks.push_back({adurl, entry->imgurl ? std::optional(ResolveUrl(Orvo_AdURL_Backscreen, *entry->imgurl))
-                                          : std::nullopt});
+    picks.push_back({adurl, entry->imgurl
+                                ? std::optional(ResolveUrl(Orvo_AdURL_Backscreen, *entry->imgurl))
+                                : std::nullopt});
   }
   const auto limit = static_cast<std::size_t>(std::max(0, Backscreen_AdLimit));
   if (picks.size() >= limit) return true;
@@ -334,7 +339,8 @@ void Orvo_Manager::UpdateInstalledPackages() {
     while (start <= rest.size()) {
       const std::size_t comma = std::min(rest.find(',', start), rest.size());
       // A blank piece would be found in every store URL: it names no package.
-      if (std::string name = Trim(std::string_view(rest).substr(start, comma - start)); !name.empty())
+      if (std::string name = Trim(std::string_view(rest).substr(start, comma - start));
+          !name.empty())
         names.push_back(std::move(name));
       start = comma + 1;
     }
@@ -346,7 +352,8 @@ void Orvo_Manager::UpdateInstalledPackages() {
 std::string Orvo_Manager::GetAdURL(int bannerIndex, bool isBackscreen) {
   Info("BannerIndex>>>>>>>>>>>" + std::to_string(bannerIndex));
   const char* side = isBackscreen ? "True" : "False";
-  DebugLog("GetAdURL requested! bannerIndex:" + std::to_string(bannerIndex) + ", isBackscreen:" + side);
+  DebugLog("GetAdURL requested! bannerIndex:" + std::to_string(bannerIndex) +
+           ", isBackscreen:" + side);
   const auto& urls = isBackscreen ? Backscreen_BannerURLs : Main_BannerURLs;
   std::string url;
   if (bannerIndex >= 1 && static_cast<std::size_t>(bannerIndex) <= urls.size())

@@ -37,7 +37,8 @@ struct CurlWebRequests::Transfer final : WebRequest {
       // One allocation for a body of known length (files, most servers), within the cap.
       curl_off_t length = -1;
       curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-      if (length > 0) t.body.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), t.max_bytes));
+      if (length > 0)
+        t.body.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), t.max_bytes));
     }
     t.body.append(data, n);
     return n;

@@ -4,9 +4,15 @@ namespace police {
 
 namespace {
 // Built in place: g++ 12 under the sanitizers sees a copied empty result as uninitialised.
-std::optional<BridgeResult> NoValue() { return std::optional<BridgeResult>(std::in_place, std::in_place_index<0>); }
-std::optional<BridgeResult> Text(const std::string& s) { return std::optional<BridgeResult>(std::in_place, std::in_place_index<1>, s); }
-std::optional<BridgeResult> Number(int n) { return std::optional<BridgeResult>(std::in_place, std::in_place_index<2>, n); }
+std::optional<BridgeResult> NoValue() {
+  return std::optional<BridgeResult>(std::in_place, std::in_place_index<0>);
+}
+std::optional<BridgeResult> Text(const std::string& s) {
+  return std::optional<BridgeResult>(std::in_place, std::in_place_index<1>, s);
+}
+std::optional<BridgeResult> Number(int n) {
+  return std::optional<BridgeResult>(std::in_place, std::in_place_index<2>, n);
+}
 }  // namespace
 
 bool PackageListerStandIn::AttachCurrentThread() { return OnAndroid(); }

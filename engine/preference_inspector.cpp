@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -69,6 +71,18 @@ std::string Validate(sqlite3* db, const std::string& path, bool writable) {
     return fmt::format("{} is not a readable preference store ({})", path, sqlite3_errmsg(db));
   }
   if (verdict != "ok") return fmt::format("{} is corrupt (integrity check: {})", path, verdict);
+  Statement version;
+  int format = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version.handle, nullptr) != SQLITE_OK ||
+      Run(version.handle, [&](sqlite3_stmt* row) { format = sqlite3_column_int(row, 0); }) !=
+          SQLITE_OK) {
+    return fmt::format("{} is not a readable preference store ({})", path, sqlite3_errmsg(db));
+  }
+  // Its rows may mean something else: a newer build's save is read by that build only.
+  if (format > SqlitePreferenceStore::kFormatVersion) {
+    return fmt::format("{} is of a newer format ({}) than this build knows ({})", path, format,
+                       SqlitePreferenceStore::kFormatVersion);
+  }
   for (const char* sql :
        {SqlitePreferenceStore::kSelectAllSql, SqlitePreferenceStore::kUpsertSql}) {
     if (!writable && sql == SqlitePreferenceStore::kUpsertSql) continue;
@@ -78,6 +92,42 @@ std::string Validate(sqlite3* db, const std::string& path, bool writable) {
     }
   }
   return {};
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+}
+
+const char* StorageName(int storage) {
+  switch (storage) {
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a float";
+    case SQLITE_TEXT:
+      return "a text";
+    case SQLITE_BLOB:
+      return "a blob";
+    default:
+      return "a null";
+  }
+}
+
+// A row as the inspector shows it: readable or not, it is never hidden.
+PreferenceInspector::Entry ReadRow(sqlite3_stmt* row, std::string key) {
+  if (std::optional<SqlitePreferenceStore::Value> value =
+          SqlitePreferenceStore::DecodeValue(row, 1, 2)) {
+    return {std::move(key), static_cast<PreferenceType>(value->index()),
+            PreferenceInspector::FormatValue(*value)};
+  }
+  const std::string type = sqlite3_column_type(row, 1) == SQLITE_INTEGER
+                               ? fmt::format("type code {}", sqlite3_column_int64(row, 1))
+                               : fmt::format("{} type", StorageName(sqlite3_column_type(row, 1)));
+  return {std::move(key), PreferenceType::Integer,
+          fmt::format("{} with {} value", type, StorageName(sqlite3_column_type(row, 2))), false};
 }
 
 }  // namespace
@@ -159,12 +209,9 @@ PreferenceInspector::Result<std::vector<PreferenceInspector::Entry>> PreferenceI
   int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &select.handle, nullptr);
   if (rc == SQLITE_OK) {
     rc = Run(select.handle, [&](sqlite3_stmt* row) {
-      std::optional<SqlitePreferenceStore::Value> value =
-          SqlitePreferenceStore::DecodeValue(row, 1, 2);
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-      if (!value || key == nullptr) return;
-      result.value.push_back({std::string(key, sqlite3_column_bytes(row, 0)),
-                              static_cast<PreferenceType>(value->index()), FormatValue(*value)});
+      result.value.push_back(
+          ReadRow(row, key ? std::string(key, sqlite3_column_bytes(row, 0)) : std::string()));
     });
   }
   if (rc != SQLITE_OK) result.error = Failure("listing");
@@ -181,14 +228,8 @@ PreferenceInspector::Result<std::optional<PreferenceInspector::Entry>> Preferenc
     rc = sqlite3_bind_text64(select.handle, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   }
   if (rc == SQLITE_OK) {
-    rc = Run(select.handle, [&](sqlite3_stmt* row) {
-      std::optional<SqlitePreferenceStore::Value> value =
-          SqlitePreferenceStore::DecodeValue(row, 1, 2);
-      if (value) {
-        result.value = Entry{std::string(key), static_cast<PreferenceType>(value->index()),
-                             FormatValue(*value)};
-      }
-    });
+    rc = Run(select.handle,
+             [&](sqlite3_stmt* row) { result.value = ReadRow(row, std::string(key)); });
   }
   if (rc != SQLITE_OK) result.error = Failure("reading");
   return result;
@@ -199,6 +240,10 @@ PreferenceInspector::Result<PreferenceInspector::Entry> PreferenceInspector::Set
   Result<Entry> result;
   if (access_ != Access::ReadWrite) {
     result.error = fmt::format("{} is open read-only", path_);
+    return result;
+  }
+  if (std::string error = CheckKey(key); !error.empty()) {
+    result.error = std::move(error);
     return result;
   }
   const std::optional<PreferenceType> type = ParseTypeName(typeName);
@@ -277,6 +322,13 @@ std::string PreferenceInspector::FormatValue(const SqlitePreferenceStore::Value&
   }
 }
 
+std::string PreferenceInspector::CheckKey(std::string_view key) {
+  if (key.empty()) return "a key must not be empty";
+  if (HasControlCharacter(key))
+    return "a key must not hold a control character such as a tab or a newline";
+  return {};
+}
+
 PreferenceInspector::Result<SqlitePreferenceStore::Value> PreferenceInspector::ParseValue(
     PreferenceType type, std::string_view text) {
   Result<SqlitePreferenceStore::Value> result;
@@ -299,10 +351,16 @@ PreferenceInspector::Result<SqlitePreferenceStore::Value> PreferenceInspector::P
     case PreferenceType::Float: {
       float v = 0;
       check(std::from_chars(first, last, v), "a float");
+      // The game's settings are volumes and the like: a NaN or an infinity breaks them.
+      if (result.ok() && !std::isfinite(v))
+        result.error = fmt::format("'{}' is not a finite float", text);
       result.value.emplace<1>(v);
       break;
     }
     case PreferenceType::String:
+      if (HasControlCharacter(text))
+        result.error =
+            "a string value must not hold a control character such as a tab or a newline";
       result.value.emplace<2>(text);
       break;
   }

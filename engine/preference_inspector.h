@@ -30,6 +30,8 @@ class PreferenceInspector {
     std::string key;
     PreferenceType type;
     std::string value;  // as text: decimal int, shortest round-trip float, the string itself
+    // False for a row the game cannot read; `value` then says what the row holds.
+    bool readable = true;
     bool operator==(const Entry&) const = default;
   };
 
@@ -50,7 +52,7 @@ class PreferenceInspector {
 
   const std::string& Path() const { return path_; }
 
-  // Every readable key, sorted by key.
+  // Every key, sorted by key, unreadable rows included.
   Result<std::vector<Entry>> List() const;
   // nullopt when the key is absent.
   Result<std::optional<Entry>> Get(std::string_view key) const;
@@ -63,7 +65,11 @@ class PreferenceInspector {
   static std::string_view TypeName(PreferenceType type);
   static std::optional<PreferenceType> ParseTypeName(std::string_view name);
   static std::string FormatValue(const SqlitePreferenceStore::Value& value);
-  // The text as a value of the type; an error text when it does not parse.
+  // Why a key cannot be stored (empty, or holding a control character); empty when it can.
+  static std::string CheckKey(std::string_view key);
+  // The text as a value of the type; an error text when it does not parse, is a NaN or an
+  // infinite float, or is a string holding a control character (such as a tab or a newline,
+  // which would break the one line per key of a listing).
   static Result<SqlitePreferenceStore::Value> ParseValue(PreferenceType type,
                                                          std::string_view text);
 

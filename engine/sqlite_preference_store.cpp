@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 // Long enough to ride over a short write by another connection, short enough not to stall a
 // frame for long; a commit that still finds the file busy is retried next frame.
 constexpr int kBusyTimeoutMs = 100;
+
+constexpr const char* kMemoryOnly = "preferences are kept in memory only, until the game quits";
 
 constexpr const char* kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS prefs("
@@ -98,6 +101,23 @@ std::string SqlitePreferenceStore::DatabasePath(const std::string& dataDirectory
   return (fs::path(dataDirectory) / "prefs" / "preferences.db").string();
 }
 
+SqlitePreferenceStore::AttachFailure SqlitePreferenceStore::NewerFormat(int format) {
+  return AttachFailure{fmt::format("it is of a newer format ({}) than this build knows ({}); it "
+                                   "is left as it is",
+                                   format, kFormatVersion),
+                       true};
+}
+
+int SqlitePreferenceStore::HeaderFormat(const std::string& path) {
+  // The user version is the big-endian 32-bit number at offset 60 of the header.
+  unsigned char header[64] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+  const std::uint32_t format = std::uint32_t{header[60]} << 24 | std::uint32_t{header[61]} << 16 |
+                               std::uint32_t{header[62]} << 8 | header[63];
+  return static_cast<int>(format);
+}
+
 bool SqlitePreferenceStore::HasDatabaseHeader(const std::string& path) {
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
   std::ifstream in(path, std::ios::binary);
@@ -165,45 +185,47 @@ int SqlitePreferenceStore::BindValue(sqlite3_stmt* statement, int typeIndex, int
   }
 }
 
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::MemoryOnly(Log& log,
+                                                                         std::string why) {
+  std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(log));
+  store->problem_ = std::move(why);
+  log.Error(fmt::format("Preference store: {}; {}", store->problem_, kMemoryOnly));
+  return store;
+}
+
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& dataDirectory,
                                                                    Log& log) {
   std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(log));
   const std::string path = DatabasePath(dataDirectory);
-  constexpr const char* kMemoryOnly = "preferences are kept in memory only, until the game quits";
+
+  auto memoryOnly = [&log](std::string why) { return MemoryOnly(log, std::move(why)); };
 
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();
   fs::create_directories(folder, ec);
   if (ec) {
-    log.Error(fmt::format("Preference store: cannot create the folder {} ({}); {}", folder.string(),
-                          ec.message(), kMemoryOnly));
-    return store;
+    return memoryOnly(
+        fmt::format("cannot create the folder {} ({})", folder.string(), ec.message()));
   }
 
   std::optional<AttachFailure> failure = store->Attach(path);
   if (!failure) return store;
-  if (failure->transient || !Exists(path)) {
-    log.Error(fmt::format("Preference store: cannot open {} ({}); {}", path, failure->reason,
-                          kMemoryOnly));
-    return store;
-  }
+  if (failure->leave_alone || !Exists(path))
+    return memoryOnly(fmt::format("cannot open {} ({})", path, failure->reason));
 
   std::string moved;
   std::string moveError;
   if (!MoveAside(path, moved, moveError)) {
-    log.Error(fmt::format("Preference store: {} is unreadable ({}) and {}; {}", path,
-                          failure->reason, moveError, kMemoryOnly));
-    return store;
+    return memoryOnly(
+        fmt::format("{} is unreadable ({}) and {}", path, failure->reason, moveError));
   }
   log.Error(fmt::format(
       "Preference store: {} is unreadable ({}); moved it to {} and started from defaults", path,
       failure->reason, moved));
 
   failure = store->Attach(path);
-  if (failure) {
-    log.Error(fmt::format("Preference store: cannot create a fresh {} ({}); {}", path,
-                          failure->reason, kMemoryOnly));
-  }
+  if (failure)
+    return memoryOnly(fmt::format("cannot create a fresh {} ({})", path, failure->reason));
   return store;
 }
 
@@ -214,6 +236,8 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return AttachFailure{"it is not a regular file", false};
     if (!HasDatabaseHeader(path)) return AttachFailure{"it is not a database file", false};
+    // Caught before SQLite opens it, which would leave a -wal and a -shm file beside it.
+    if (const int format = HeaderFormat(path); format > kFormatVersion) return NewerFormat(format);
   }
   auto fail = [this](int rc, std::string reason) {
     if (reason.empty()) reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -240,6 +264,14 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
     std::replace(text.begin(), text.end(), '\n', ' ');
     if (text.size() > 200) text.resize(200);
     return fail(SQLITE_CORRUPT, "integrity check failed: " + text);
+  }
+  rc = QueryText(db_, "PRAGMA user_version", text);
+  if (rc != SQLITE_OK) return fail(rc, {});
+  // Seen here only when the newer format sits in the WAL, not yet in the file's header.
+  const int format = std::atoi(text.c_str());
+  if (format > kFormatVersion) {
+    Detach();
+    return NewerFormat(format);
   }
   rc = QueryText(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
                  text);
@@ -276,11 +308,21 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
   const std::string journalMode = text;
   rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, {});
-  if (!hasTable) {
-    rc = sqlite3_exec(db_, kCreateTableSql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = prepare();
-    if (rc != SQLITE_OK) return fail(rc, {});
+  if (format < kFormatVersion) {
+    // One transaction: the file is either at its old format or wholly at the current one.
+    // Each format's changes to the one before it go here, in order.
+    std::string upgrade = "BEGIN IMMEDIATE;";
+    if (!hasTable) upgrade += std::string(kCreateTableSql) + ";";
+    upgrade += fmt::format("PRAGMA user_version = {}; COMMIT;", kFormatVersion);
+    rc = sqlite3_exec(db_, upgrade.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string reason = sqlite3_errmsg(db_);
+      if (sqlite3_get_autocommit(db_) == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail(rc, "upgrading its format failed: " + reason);
+    }
   }
+  if (!hasTable && (rc = prepare()) != SQLITE_OK) return fail(rc, {});
 
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(db_, kSelectAllSql, -1, &select, nullptr);
@@ -453,6 +495,7 @@ bool SqlitePreferenceStore::Commit(bool sync) {
     return false;
   }
   unsynced_ = !synced;
+  problem_.clear();
   if (failed_commits_ > 0) {
     log_.Info(
         fmt::format("Preference store: saved again after {} failed attempts", failed_commits_));
@@ -471,6 +514,7 @@ void SqlitePreferenceStore::ClearDirty() {
 }
 
 void SqlitePreferenceStore::ReportCommitFailure(std::string_view what) {
+  problem_ = fmt::format("could not save {} changed keys ({})", dirty_.size(), what);
   // Once per streak: a locked file would otherwise log every frame.
   if (failed_commits_++ == 0) {
     log_.Error(fmt::format(

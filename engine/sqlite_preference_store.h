@@ -16,6 +16,9 @@
 // - A file that cannot be opened, is no database, fails its integrity check or has another
 //   schema is renamed aside (with its -wal, -shm and -journal files) and a fresh store is created.
 //   If no store can be created at all, the values live in memory until the game quits.
+// - The file records its format in PRAGMA user_version. An older format is brought up to date
+//   in one transaction; a newer one (a later build's save) is left exactly as it is and the
+//   values live in memory, so going back to an older build never costs the save.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -41,10 +44,14 @@ class SqlitePreferenceStore : public PreferenceStore {
   // Never fails: falls back to a fresh store, then to memory only, logging why.
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& dataDirectory, Log& log);
 
+  // A store that keeps nothing on disk, for a data directory that must not be written; logs why.
+  static std::unique_ptr<SqlitePreferenceStore> MemoryOnly(Log& log, std::string why);
+
   // <dataDirectory>/prefs/preferences.db
   static std::string DatabasePath(const std::string& dataDirectory);
 
   // The file format, shared with the inspector so both read and write rows the same way.
+  static constexpr int kFormatVersion = 1;
   static constexpr const char* kSelectAllSql = "SELECT key, type, value FROM prefs";
   static constexpr const char* kUpsertSql =
       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
@@ -52,6 +59,8 @@ class SqlitePreferenceStore : public PreferenceStore {
   static constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
   // True for an empty file or one that starts with the SQLite header.
   static bool HasDatabaseHeader(const std::string& path);
+  // The format a database file's header records; 0 when it records none (or is shorter).
+  static int HeaderFormat(const std::string& path);
   // Reads the (type, value) columns of a row; nullopt for a row the game cannot read.
   static std::optional<Value> DecodeValue(sqlite3_stmt* row, int typeColumn, int valueColumn);
   // Binds type and value; a string value is bound without a copy, so it must outlive the step.
@@ -77,6 +86,9 @@ class SqlitePreferenceStore : public PreferenceStore {
 
   // False when no file could be created and the values live in memory only.
   bool IsPersistent() const { return db_ != nullptr; }
+  // Why the values are not all on disk (memory only, or the last commit failed); empty when
+  // every committed frame is.
+  const std::string& Problem() const { return problem_; }
   // Keys written or deleted since the last successful commit.
   std::size_t PendingKeys() const { return dirty_.size(); }
 
@@ -98,10 +110,13 @@ class SqlitePreferenceStore : public PreferenceStore {
 
   struct AttachFailure {
     std::string reason;
-    bool transient = false;  // busy or out of memory: the file may be fine, leave it alone
+    // Busy or out of memory (the file may be fine), or a newer format: leave the file alone.
+    bool leave_alone = false;
   };
 
   explicit SqlitePreferenceStore(Log& log) : log_(log) {}
+
+  static AttachFailure NewerFormat(int format);
 
   std::optional<AttachFailure> Attach(const std::string& path);
   void Detach();
@@ -122,6 +137,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   sqlite3_stmt* delete_ = nullptr;
   bool unsynced_ = false;  // commits since the last sync
   int failed_commits_ = 0;
+  std::string problem_;
 };
 
 }  // namespace police

@@ -21,7 +21,8 @@ std::shared_ptr<const Texture> Placeholder() {
         p[0] = p[1] = p[2] = v;
         p[3] = 255;
       }
-    return std::make_shared<const Texture>(kPlaceholderTextureName, kSize, kSize, std::move(pixels));
+    return std::make_shared<const Texture>(kPlaceholderTextureName, kSize, kSize,
+                                           std::move(pixels));
   }();
   return texture;
 }
@@ -37,7 +38,8 @@ DecodedImage DecodeImage(std::string_view bytes, std::size_t maxPixels) {
     return {Placeholder(), false};
   stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, Texture::kChannels);
   if (!pixels) return {Placeholder(), false};
-  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * Texture::kChannels;
+  const std::size_t count =
+      static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * Texture::kChannels;
   std::vector<std::uint8_t> copy(pixels, pixels + count);
   stbi_image_free(pixels);
   return {std::make_shared<const Texture>("", w, h, std::move(copy)), true};

@@ -1,6 +1,7 @@
 # Sourced by play.sh, test.sh and bench.sh: installs the Debian packages the build needs (only
 # those that are missing), then configures and builds incrementally.
 #   setup_build BUILD_DIR [cmake options...]
+#   setup_build_quietly BUILD_DIR TARGET    one line while it builds; the output only on failure
 set -euo pipefail
 
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,14 +24,34 @@ install_missing_packages() {
   apt-get install -y -qq "${missing[@]}" >&2
 }
 
+configure_and_build() {
+  local build_dir="$1" target="$2"
+  shift 2
+  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S "$root_dir" -B "$build_dir" -G Ninja "$@" || return
+  fi
+  cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" ${target:+--target "$target"}
+}
+
 setup_build() {
   local build_dir="$1"
   shift
   install_missing_packages
-  local jobs
-  jobs="$(nproc 2>/dev/null || echo 2)"
-  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$root_dir" -B "$build_dir" -G Ninja "$@" >&2
+  configure_and_build "$build_dir" "" "$@" >&2
+}
+
+setup_build_quietly() {
+  local build_dir="$1" target="$2"
+  install_missing_packages
+  local output
+  output="$(mktemp)"
+  echo "Building $target in $build_dir ..." >&2
+  if configure_and_build "$build_dir" "$target" >"$output" 2>&1; then
+    rm -f "$output"
+    return 0
   fi
-  cmake --build "$build_dir" -j "$jobs" >&2
+  cat "$output" >&2
+  rm -f "$output"
+  echo "The build failed; the compiler's output is above." >&2
+  exit 1
 }

@@ -45,17 +45,21 @@ TEST(CommandLine, PlayIsTheDefaultAndUsageErrorsExitWithTwo) {
   }
 }
 
-TEST(CommandLine, MissionsByIndexOrObjectiveInCatalogueOrder) {
+TEST(CommandLine, MissionsByIndexOrObjectiveInTheOrderGivenAsOftenAsGiven) {
   std::vector<int> chosen;
   std::string error;
-  ASSERT_TRUE(SelectMissions("stones,0,speed_trap", chosen, error));
-  EXPECT_EQ(chosen, (std::vector<int>{0, 4, 8}));
+  ASSERT_TRUE(SelectMissions("stones,0,speed_trap,0", chosen, error));
+  EXPECT_EQ(chosen, (std::vector<int>{8, 0, 4, 0}));
   chosen.clear();
   ASSERT_TRUE(SelectMissions("", chosen, error));
-  EXPECT_EQ(chosen.size(), 9u);
-  chosen.clear();
-  EXPECT_FALSE(SelectMissions("0,flying", chosen, error));
-  EXPECT_NE(error.find("\"flying\""), std::string::npos);
+  EXPECT_EQ(chosen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  for (const char* bad : {"0,flying", ",", "0,,1", "0,", "9"}) {
+    chosen.clear();
+    error.clear();
+    EXPECT_FALSE(SelectMissions(bad, chosen, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+  EXPECT_NE(error.find("\"9\""), std::string::npos) << error;
 }
 
 struct PrefsCommandFixture : ::testing::Test {
@@ -116,7 +120,7 @@ TEST_F(PrefsCommandFixture, APopulatedStoreIsListedReadChangedAndTrimmed) {
   EXPECT_EQ(out, "1500\n");
   EXPECT_EQ(Run(PrefsAction::Get, "Nope"), 1);
   ASSERT_EQ(Run(PrefsAction::Set, "Cash", "-20", "int"), 0) << err;
-  EXPECT_EQ(Run(PrefsAction::Set, "Cash", "lots", "int"), 1);
+  EXPECT_EQ(Run(PrefsAction::Set, "Cash", "lots", "int"), 2);
   ASSERT_EQ(Run(PrefsAction::Get, "Cash"), 0);
   EXPECT_EQ(out, "-20\n");
   ASSERT_EQ(Run(PrefsAction::Delete, "Username"), 0);

@@ -86,7 +86,8 @@ TEST(FeedCommand, AnUnreadableFeedIsReportedAndNothingIsLeftBehind) {
   const nlohmann::json doc = RunJson(options, status);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(doc["main_ready"].get<bool>());
-  EXPECT_NE(doc["main_problem"].get<std::string>().find("download of file:///nonexistent/ad/1.json failed"),
+  EXPECT_NE(doc["main_problem"].get<std::string>().find(
+                "download of file:///nonexistent/ad/1.json failed"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "crosspromo"));
   fs::remove_all(dir);

@@ -20,8 +20,9 @@ class FeedSelection : public ::testing::Test {
     server.Serve("/ad/1.json", FeedJson(entries));
     for (const auto& e : entries)
       if (e.imgurl.starts_with(server.Url("")))
-        server.Serve(e.imgurl.substr(server.Url("").size(), e.imgurl.find('?') - server.Url("").size()),
-                     PngBytes(8, 4));
+        server.Serve(
+            e.imgurl.substr(server.Url("").size(), e.imgurl.find('?') - server.Url("").size()),
+            PngBytes(8, 4));
   }
   std::string Img(const std::string& name) { return server.Url("/img/" + name + ".png?1"); }
   Orvo_Manager& Open(CrossPromoSettings settings = {}) {
@@ -95,30 +96,35 @@ TEST_F(FeedSelection, AScreenAllInstalledAdmitsInstalledAppsOnThatScreenOnly) {
              {"2a", StoreUrl("com.dorvane.two_a"), Img("2a")},
              {"1b", StoreUrl("com.tremko.one_b"), Img("1b")},
              {"1a", StoreUrl("com.dorvane.one_a"), Img("1a")}});
-  w.systems.bridge.InstalledPackages({"com.dorvane.two_a", "com.dorvane.two_b", "com.dorvane.one_a"});
+  w.systems.bridge.InstalledPackages(
+      {"com.dorvane.two_a", "com.dorvane.two_b", "com.dorvane.one_a"});
   Orvo_Manager& m = Open();
   ASSERT_TRUE(w.BothReady(m));
   EXPECT_TRUE(w.log.Contains("All games in slot installed (Main) Screen ID: 2"));
   EXPECT_FALSE(w.log.Contains("All games in slot installed (Main) Screen ID: 1"));
-  EXPECT_EQ(m.InstalledApps(),
-            (std::vector<std::string>{"com.dorvane.two_a", "com.dorvane.two_b", "com.dorvane.one_a"}));
+  EXPECT_EQ(m.InstalledApps(), (std::vector<std::string>{"com.dorvane.two_a", "com.dorvane.two_b",
+                                                         "com.dorvane.one_a"}));
   // Screen 1 still leaves out its installed app; screen 2 shows an installed one (the second).
-  EXPECT_EQ(m.Main_BannerURLs,
-            (std::vector<std::string>{StoreUrl("com.tremko.one_b"), StoreUrl("com.dorvane.two_b")}));
+  EXPECT_EQ(m.Main_BannerURLs, (std::vector<std::string>{StoreUrl("com.tremko.one_b"),
+                                                         StoreUrl("com.dorvane.two_b")}));
 }
 
 TEST_F(FeedSelection, BackscreenReRunAddsInstalledAppsAfterTheOthersWithoutDuplicates) {
   std::vector<FeedEntry> entries;
-  for (const char* p : {"com.dorvane.p1", "com.dorvane.p2", "com.dorvane.p3", "com.tremko.p4", "com.tremko.p5"})
-    entries.push_back({"1a", StoreUrl(p), Img(std::string(p).substr(std::string(p).rfind('.') + 1))});
-  entries.push_back({"1b", StoreUrl("com.dorvane.p1") + "&hl=x", Img("dup")});  // the same app again
+  for (const char* p :
+       {"com.dorvane.p1", "com.dorvane.p2", "com.dorvane.p3", "com.tremko.p4", "com.tremko.p5"})
+    entries.push_back(
+        {"1a", StoreUrl(p), Img(std::string(p).substr(std::string(p).rfind('.') + 1))});
+  entries.push_back(
+      {"1b", StoreUrl("com.dorvane.p1") + "&hl=x", Img("dup")});  // the same app again
   ServeFeed(entries);
   w.systems.bridge.InstalledPackages({"com.dorvane.p1", "com.dorvane.p3", "com.tremko.p5"});
   Orvo_Manager& m = Open();
   ASSERT_TRUE(w.BothReady(m));
   std::multiset<std::string> got(m.Backscreen_BannerURLs.begin(), m.Backscreen_BannerURLs.end());
   std::multiset<std::string> want;
-  for (const char* p : {"com.dorvane.p1", "com.dorvane.p2", "com.dorvane.p3", "com.tremko.p4", "com.tremko.p5"})
+  for (const char* p :
+       {"com.dorvane.p1", "com.dorvane.p2", "com.dorvane.p3", "com.tremko.p4", "com.tremko.p5"})
     want.insert(StoreUrl(p));
   EXPECT_EQ(got, want);
   EXPECT_EQ(m.Backscreen_BannerTextures.size(), 3u);
@@ -129,7 +135,8 @@ TEST_F(FeedSelection, BackscreenReRunAddsInstalledAppsAfterTheOthersWithoutDupli
 
 TEST_F(FeedSelection, BackscreenShuffleFollowsTheSeed) {
   std::vector<FeedEntry> entries;
-  for (int i = 0; i < 6; ++i) entries.push_back({"1a", StoreUrl("com.x.p" + std::to_string(i)), Img("p")});
+  for (int i = 0; i < 6; ++i)
+    entries.push_back({"1a", StoreUrl("com.x.p" + std::to_string(i)), Img("p")});
   ServeFeed(entries);
   Orvo_Manager& m = Open();
   ASSERT_TRUE(w.BothReady(m));
@@ -144,7 +151,8 @@ TEST_F(FeedSelection, BackscreenShuffleFollowsTheSeed) {
   bool changed = false;
   for (int pass = 0; pass < 5 && !changed; ++pass) {
     const float last = m.BackscreenLastUpdated();
-    ASSERT_TRUE(w.RunUntil([&] { return m.Backscreen_OrvoReady() && m.BackscreenLastUpdated() > last; }));
+    ASSERT_TRUE(
+        w.RunUntil([&] { return m.Backscreen_OrvoReady() && m.BackscreenLastUpdated() > last; }));
     changed = m.Backscreen_BannerURLs != first;
   }
   EXPECT_TRUE(changed);
@@ -178,7 +186,8 @@ TEST_F(FeedSelection, AFailedDownloadIsNeverRetried) {
 }
 
 TEST_F(FeedSelection, TheDocumentIsDownloadedOncePerManagerAndImagesComeFromMemory) {
-  ServeFeed({{"1b", StoreUrl("com.x.b"), Img("b")}, {"1a", StoreUrl("com.x.a"), Img("a")},
+  ServeFeed({{"1b", StoreUrl("com.x.b"), Img("b")},
+             {"1a", StoreUrl("com.x.a"), Img("a")},
              {"1c", StoreUrl("com.x.c"), Img("c")}});
   Orvo_Manager& m = Open();
   ASSERT_TRUE(w.BothReady(m));
@@ -193,7 +202,8 @@ TEST_F(FeedSelection, TheDocumentIsDownloadedOncePerManagerAndImagesComeFromMemo
 }
 
 TEST_F(FeedSelection, MainTextureRequestsLogTheBackscreenCount) {
-  ServeFeed({{"1a", StoreUrl("com.x.a"), Img("a")}, {"1b", StoreUrl("com.x.b"), Img("b")},
+  ServeFeed({{"1a", StoreUrl("com.x.a"), Img("a")},
+             {"1b", StoreUrl("com.x.b"), Img("b")},
              {"1c", StoreUrl("com.x.c"), Img("c")}});
   Orvo_Manager& m = Open();
   ASSERT_TRUE(w.BothReady(m));
@@ -219,7 +229,8 @@ TEST_F(FeedSelection, AScreenOfOnlyThisGameKeepsItsPlaceEmpty) {
              {"1a", StoreUrl("com.x.1"), Img("1")}});
   Orvo_Manager& m = Open();
   ASSERT_TRUE(w.RunUntil([&] { return m.Main_OrvoReady(); }));
-  EXPECT_EQ(m.Main_BannerURLs, (std::vector<std::string>{StoreUrl("com.x.1"), "", StoreUrl("com.x.3")}));
+  EXPECT_EQ(m.Main_BannerURLs,
+            (std::vector<std::string>{StoreUrl("com.x.1"), "", StoreUrl("com.x.3")}));
   EXPECT_EQ(m.GetAdTexture(2, false), Orvo_Manager::BlankTexture());
   EXPECT_EQ(w.log.CountOf("All games in slot installed (Main) Screen ID: 2"), 2);  // run and re-run
 }
@@ -249,7 +260,8 @@ TEST(CrossPromoSlots, KeyGReselectsTheMainFeedAtOnceAndTheBindingsResolve) {
   server.Serve("/ad/1.json", FeedJson({{"1c", StoreUrl("com.x.c"), server.Url("/i/c.png")},
                                        {"1b", StoreUrl("com.x.b"), server.Url("/i/b.png")},
                                        {"1a", StoreUrl("com.x.a"), server.Url("/i/a.png")}}));
-  for (const char* n : {"a", "b", "c"}) server.Serve(std::string("/i/") + n + ".png", PngBytes(2, 2));
+  for (const char* n : {"a", "b", "c"})
+    server.Serve(std::string("/i/") + n + ".png", PngBytes(2, 2));
   CrossPromoWorld w;
   CrossPromoSettings settings;
   settings.feed_url = server.Url("/ad/1.json");

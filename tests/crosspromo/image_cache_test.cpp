@@ -46,9 +46,11 @@ TEST(OrvoImageName, KeysTimestampsAndFileNames) {
 }
 
 TEST(OrvoImageName, NamesThatWouldLeaveTheFolderAreReplaced) {
-  const std::string cases[] = {"http://h/i/", "http://h/i/.", "http://h/i/..", "http://h/i/a\\..\\b.png",
-                               "http://h/i/a\x01.png", "http://h/i/" + std::string(200, 'x') + ".png",
-                               "file:///x/..?3"};
+  const std::string cases[] = {
+      "http://h/i/",          "http://h/i/.",
+      "http://h/i/..",        "http://h/i/a\\..\\b.png",
+      "http://h/i/a\x01.png", "http://h/i/" + std::string(200, 'x') + ".png",
+      "file:///x/..?3"};
   for (const std::string& url : cases) {
     const std::string file = OrvoImageName::FromUrl(url).FileName();
     EXPECT_TRUE(file.starts_with("orvo_")) << url << " -> " << file;
@@ -56,7 +58,8 @@ TEST(OrvoImageName, NamesThatWouldLeaveTheFolderAreReplaced) {
     EXPECT_LT(file.size(), 40u) << file;
   }
   // Different keys get different names.
-  EXPECT_NE(OrvoImageName::FromUrl("http://a/..").FileName(), OrvoImageName::FromUrl("http://b/..").FileName());
+  EXPECT_NE(OrvoImageName::FromUrl("http://a/..").FileName(),
+            OrvoImageName::FromUrl("http://b/..").FileName());
 }
 
 class ImageCache : public ::testing::Test {
@@ -135,8 +138,10 @@ TEST_F(ImageCache, ACorruptCachedFileIsDeletedAndDownloadedAgainWithOneTexture) 
     SCOPED_TRACE(unreadable ? "unreadable" : "not an image");
     CrossPromoWorld w;
     const std::string file = w.CacheDir() + "/banner_a_7.png";
-    if (unreadable) fs::create_directories(file);  // a read reports an error
-    else WriteFile(file, "half a picture");
+    if (unreadable)
+      fs::create_directories(file);  // a read reports an error
+    else
+      WriteFile(file, "half a picture");
     Orvo_Manager& m = Open(w, server.Url("/img/banner_a.png?7"));
     ASSERT_TRUE(w.BothReady(m));
     ASSERT_EQ(m.Main_BannerTextures.size(), 1u);

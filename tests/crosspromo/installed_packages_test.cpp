@@ -16,14 +16,26 @@ TEST(InstalledPackages, ThePlatformAnswersAreSplitAndTrimmed) {
     bool emptyLine;
   };
   const Case cases[] = {
-      {"two names, a blank after the comma", "com.dorvane.a, com.dorvane.b,", "", {"com.dorvane.a", "com.dorvane.b"}, false},
-      {"no trailing comma cuts the last name", "com.dorvane.a,com.dorvane.b", "", {"com.dorvane.a", "com.dorvane."}, false},
+      {"two names, a blank after the comma",
+       "com.dorvane.a, com.dorvane.b,",
+       "",
+       {"com.dorvane.a", "com.dorvane.b"},
+       false},
+      {"no trailing comma cuts the last name",
+       "com.dorvane.a,com.dorvane.b",
+       "",
+       {"com.dorvane.a", "com.dorvane."},
+       false},
       {"a single comma", ",", "", {}, true},
       {"both empty", "", "", {}, false},
       {"both null", std::nullopt, std::nullopt, {}, false},
       {"a blank piece names nothing", "com.dorvane.a, ,", "", {"com.dorvane.a"}, false},
       {"white space around the list", "  com.dorvane.a,\n", "", {"com.dorvane.a"}, false},
-      {"both prefixes, in order", "com.dorvane.a,", "com.tremko.b,com.tremko.c,", {"com.dorvane.a", "com.tremko.b", "com.tremko.c"}, false},
+      {"both prefixes, in order",
+       "com.dorvane.a,",
+       "com.tremko.b,com.tremko.c,",
+       {"com.dorvane.a", "com.tremko.b", "com.tremko.c"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,15 +41,15 @@ LoopbackServer::LoopbackServer() : state_(std::make_unique<State>()) {
       return;
     }
     auto body = std::make_shared<std::string>(route.body);
-    res.set_chunked_content_provider("application/octet-stream",
-                                     [body](std::size_t offset, httplib::DataSink& sink) {
-                                       if (offset >= body->size()) {
-                                         sink.done();
-                                         return true;
-                                       }
-                                       const std::size_t n = std::min<std::size_t>(64 * 1024, body->size() - offset);
-                                       return sink.write(body->data() + offset, n);
-                                     });
+    res.set_chunked_content_provider(
+        "application/octet-stream", [body](std::size_t offset, httplib::DataSink& sink) {
+          if (offset >= body->size()) {
+            sink.done();
+            return true;
+          }
+          const std::size_t n = std::min<std::size_t>(64 * 1024, body->size() - offset);
+          return sink.write(body->data() + offset, n);
+        });
   });
   s.port = s.server.bind_to_any_port("127.0.0.1");
   s.thread = std::thread([&s] { s.server.listen_after_bind(); });

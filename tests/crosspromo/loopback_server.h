@@ -9,9 +9,9 @@ namespace police::testing {
 struct Route {
   std::string body;
   int status = 200;
-  int delay_ms = 0;         // before answering
-  bool chunked = false;     // no Content-Length: the body comes in pieces
-  std::string location;     // a redirect target (with status 302)
+  int delay_ms = 0;      // before answering
+  bool chunked = false;  // no Content-Length: the body comes in pieces
+  std::string location;  // a redirect target (with status 302)
 };
 
 class LoopbackServer {

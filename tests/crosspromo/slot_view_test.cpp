@@ -18,7 +18,8 @@ class SlotView : public ::testing::Test {
   Orvo_Manager& Open(int imageDelayMs) {
     std::vector<FeedEntry> entries = {{"3a", StoreUrl("com.x.three"), Img("three")},
                                       {"2a", StoreUrl("com.x.two"), Img("two")}};
-    for (const char* n : {"c", "b", "a"}) entries.push_back({std::string("1") + n, StoreUrl(std::string("com.x.") + n), Img(n)});
+    for (const char* n : {"c", "b", "a"})
+      entries.push_back({std::string("1") + n, StoreUrl(std::string("com.x.") + n), Img(n)});
     server.Serve("/ad/1.json", FeedJson(entries));
     server.Serve("/ad/back.json", FeedJson({{"1x", StoreUrl("com.x.x"), Img("x")},
                                             {"1y", StoreUrl("com.x.y"), Img("y")},

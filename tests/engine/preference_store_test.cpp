@@ -655,5 +655,81 @@ TEST_F(PreferenceStoreTest, InspectorSeesTheCommittedFramesOfARunningGame) {
             (PreferenceInspector::Entry{"cash", PreferenceType::Integer, "1"}));
 }
 
+int FormatOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  int format = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, "PRAGMA user_version",
+        [](void* out, int, char** values, char**) {
+          *static_cast<int*>(out) = std::atoi(values[0]);
+          return 0;
+        },
+        &format, nullptr);
+  }
+  sqlite3_close(db);
+  return format;
+}
+
+TEST_F(PreferenceStoreTest, TheStoreRecordsItsFormatAndBringsAnOlderOneUpToDate) {
+  OpenStore();
+  EXPECT_EQ(FormatOf(DbPath()), SqlitePreferenceStore::kFormatVersion);
+
+  // The first format did not record itself: user_version 0.
+  fs::remove_all(PrefsDir());
+  fs::create_directories(PrefsDir());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+  Exec(db,
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+       "WITHOUT ROWID; INSERT INTO prefs VALUES('Cash', 0, 250), ('Username', 2, 'Di')");
+  sqlite3_close(db);
+  ASSERT_EQ(FormatOf(DbPath()), 0);
+  {
+    auto store = OpenStore();
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->GetInt("Cash"), 250);
+    EXPECT_EQ(store->GetString("Username"), "Di");
+  }
+  EXPECT_TRUE(log_.lines.empty());
+  EXPECT_EQ(FormatOf(DbPath()), SqlitePreferenceStore::kFormatVersion);
+  EXPECT_EQ(OpenStore()->GetInt("Cash"), 250);
+}
+
+TEST_F(PreferenceStoreTest, AStoreOfANewerFormatIsLeftExactlyAsItIs) {
+  {
+    auto store = OpenStore();
+    store->SetInt("Cash", 900);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+  const std::string newer =
+      "PRAGMA user_version = " + std::to_string(SqlitePreferenceStore::kFormatVersion + 1);
+  Exec(db, newer.c_str());
+  sqlite3_close(db);
+  const std::string bytes = ReadFile(DbPath());
+  const std::vector<std::string> files = FilesIn(PrefsDir());
+
+  auto store = OpenStore();
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_NE(store->Problem().find("newer format"), std::string::npos) << store->Problem();
+  ASSERT_EQ(log_.Errors().size(), 1u);
+  EXPECT_NE(log_.Errors()[0].find(DbPath()), std::string::npos) << log_.Errors()[0];
+  EXPECT_EQ(store->GetInt("Cash"), 0);
+  store->SetInt("Cash", 5);
+  store->Save();
+  store.reset();
+  EXPECT_TRUE(ReadFile(DbPath()) == bytes) << "the newer store was changed";
+  EXPECT_EQ(FilesIn(PrefsDir()), files);
+
+  for (auto access :
+       {PreferenceInspector::Access::ReadOnly, PreferenceInspector::Access::ReadWrite}) {
+    auto opened = PreferenceInspector::Open(dir_, access);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_NE(opened.error.find("newer format"), std::string::npos) << opened.error;
+  }
+  EXPECT_TRUE(ReadFile(DbPath()) == bytes);
+}
+
 }  // namespace
 }  // namespace police
