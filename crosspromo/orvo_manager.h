@@ -114,10 +114,11 @@ class Orvo_Manager : public Behaviour {
     std::optional<std::string> imgurl;
   };
   Task DownloadFeed(bool backscreen);
-  // The main choice, one pick per screen; false (with the problem set) for an unusable feed.
   // The screen number of an entry with both "slotid" and "adurl"; nullopt (the feed unusable)
   // otherwise.
   std::optional<int> ScreenOfEntry(bool backscreen, const std::optional<FeedSlot>& entry);
+  // The choices, one pick per main screen or the back screen's pool; false (with the problem
+  // set) for a feed the selection cannot use.
   bool SelectMain(std::vector<bool>& skipInstalledCheck, std::vector<Pick>& picks);
   bool SelectBackscreen(bool skipInstalledCheck, std::vector<Pick>& picks);
   // isAd1 ... isAd5 for screens 1 to 5.
