@@ -7,7 +7,12 @@
 // cache_hit_vs_decode: a banner found in the cache folder taken to its texture (the file:///
 // request, its poll, the decode and the last-write touch), against stbi_load_from_memory of the
 // same bytes. The banner is a 640 x 200 picture with fine detail, the kind a feed carries.
+//
+// The allocator keeps the pages it was given (as the heap of a long-running game does): with
+// glibc's default trimming each iteration's half-megabyte buffers come back as fresh pages, and
+// the figure then depends on which benchmarks ran before in the same process.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stdlib.h>
@@ -147,8 +152,14 @@ BENCHMARK(BM_StbDecode);
 }  // namespace police
 
 int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  // Repetitions of candidate and reference interleaved, so a busy machine slows both alike.
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
   return police::bench::RunWithGoals(
-      argc, argv,
+      static_cast<int>(args.size()), args.data(),
       {{"feed_load_vs_parse", "BM_FeedLoadAndSelect", "BM_JsonParse", 1.3},
        {"cache_hit_vs_decode", "BM_CachedBannerToTexture", "BM_StbDecode", 1.2}});
 }

@@ -3,23 +3,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+
 namespace police {
 
 namespace {
 // Nesting depth checked on the text before parsing, so a hostile document costs one linear
-// scan and no allocation.
+// scan and no allocation. Strings, most of a feed, are skipped with memchr.
 bool DepthWithin(std::string_view text, int maxDepth) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
   int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
+  while (p < end) {
+    const char c = *p++;
+    if (c == '"') {
+      for (;;) {
+        const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        if (!quote) return true;  // an open string: the parser refuses it
+        const char* k = quote;
+        while (k > p && k[-1] == '\\') --k;
+        p = quote + 1;
+        if ((quote - k) % 2 == 0) break;  // not escaped
+      }
     } else if (c == '{' || c == '[') {
       if (++depth > maxDepth) return false;
     } else if (c == '}' || c == ']') {
@@ -29,10 +34,11 @@ bool DepthWithin(std::string_view text, int maxDepth) {
   return true;
 }
 
-std::optional<std::string> StringMember(const nlohmann::json& entry, const char* name) {
+// Moved out of the parsed entry, which is dropped afterwards.
+std::optional<std::string> StringMember(nlohmann::json& entry, const char* name) {
   const auto it = entry.find(name);
   if (it == entry.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
+  return std::move(it->get_ref<std::string&>());
 }
 }  // namespace
 
@@ -50,7 +56,7 @@ std::optional<FeedDocument> ParseFeedDocument(std::string_view text, int maxDept
     error = "nested deeper than " + std::to_string(maxDepth) + " levels";
     return std::nullopt;
   }
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     error = "not a JSON document";
     return std::nullopt;
@@ -62,7 +68,7 @@ std::optional<FeedDocument> ParseFeedDocument(std::string_view text, int maxDept
   }
   FeedDocument doc;
   doc.slots.reserve(slots->size());
-  for (const nlohmann::json& entry : *slots) {
+  for (nlohmann::json& entry : *slots) {
     if (entry.is_null()) {
       doc.slots.emplace_back();
     } else if (!entry.is_object()) {
