@@ -18,7 +18,8 @@ bool DepthWithin(std::string_view text, int maxDepth) {
     const char c = *p++;
     if (c == '"') {
       for (;;) {
-        const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        const auto* quote =
+            static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
         if (!quote) return true;  // an open string: the parser refuses it
         const char* k = quote;
         while (k > p && k[-1] == '\\') --k;
