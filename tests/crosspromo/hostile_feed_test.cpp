@@ -64,7 +64,7 @@ const HostileCase kCases[] = {
      [](LoopbackServer& s, Orvo_Manager& m) {
        m.FeedLimits.total_timeout_seconds = 0.2;
        Route r = Body(FeedJson(ThreeApps(s)));
-       r.delay_ms = 1500;
+       r.delay_ms = 700;
        s.Serve("/ad/1.json", r);
      },
      false, "timed out", false},
