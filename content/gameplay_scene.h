@@ -3,6 +3,7 @@
 // seven garage vehicles with their walking and driving set-ups, the officer, the HUD, every
 // panel with its controls bound, the mission zones and the mission catalogue.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace police {
@@ -15,9 +16,15 @@ struct GameplaySceneSettings {
   // Non-zero: the zones, checkpoints and pick-ups are moved along their streets by offsets drawn
   // from this seed, to show that nothing depends on where exactly they stand.
   std::uint64_t placement_seed = 0;
+  // Mission index -> seconds: gives that mission this time limit in place of the catalogue's
+  // (a mission without one can then be lost by time).
+  std::map<int, float> time_limits;
 };
 
 void BuildGameplayScene(World& world, const GameplaySceneSettings& settings = {});
+// The managers that live for the whole run of the app; every scene holds them, so each scene
+// can also be started on its own (a later copy removes itself).
+void BuildAppManagers(World& world);
 
 // Names of objects that the program and tests look up in the built scene.
 namespace gameplay_scene {

@@ -1,7 +1,7 @@
 #pragma once
 // Every system of the engine, created together for one world and added in frame order: physics
-// first (vehicles drive in its steps), then the vehicle package, animation, sound and input,
-// then the web requests (polled at the input step) and the native bridge.
+// first (vehicles drive in its steps), then the vehicle package, animation, sound, input, the
+// SDK stand-ins (ads, consent), the web requests (polled at the input step) and the native bridge.
 // Members are destroyed in reverse, each taking itself out of the world, before the world goes.
 #include "engine/animation_system.h"
 #include "engine/audio_system.h"
@@ -9,6 +9,8 @@
 #include "engine/input_system.h"
 #include "engine/package_lister_stand_in.h"
 #include "engine/physics_system.h"
+#include "engine/simulated_ads_sdk.h"
+#include "engine/simulated_consent_sdk.h"
 #include "engine/vehicle_system.h"
 
 namespace police {
@@ -20,6 +22,8 @@ struct EngineSystems {
         animation(world),
         audio(world),
         input(world),
+        ads(world),
+        consent(world),
         web(world),
         bridge(world) {
     world.AddSystem(physics);
@@ -27,6 +31,8 @@ struct EngineSystems {
     world.AddSystem(animation);
     world.AddSystem(audio);
     world.AddSystem(input);
+    world.AddSystem(ads);
+    world.AddSystem(consent);
     world.AddSystem(web);
     world.AddSystem(bridge);
   }
@@ -38,6 +44,8 @@ struct EngineSystems {
   AnimationSystem animation;
   AudioSystem audio;
   InputSystem input;
+  SimulatedAdsSdk ads;
+  SimulatedConsentSdk consent;
   CurlWebRequests web;
   PackageListerStandIn bridge;
 };

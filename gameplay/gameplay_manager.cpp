@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/ads_manager_script.h"
+#include "frontend/vehicle_lock_hander.h"
 #include "gameplay/car_component_references_helper.h"
 #include "gameplay/mission_2d_arrow_direction.h"
 #include "gameplay/mission_manager.h"
@@ -64,6 +66,10 @@ void GameplayManager::OnFirstFrame() {
   Show(Envirnment);
   if (auto* overlay = world.FindSingle<NavigationOverlay>())
     if (SceneObject* canvas = overlay->Canvas()) canvas->Activate();
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
+    ads->ShowBannerAd();
+    ads->ShowInterstitial();
+  }
   StartTask(StartUpdate());
   world.Time().TimeScale(1.0);
   if (auto* listener = world.FindSystem<SoundListener>()) {
@@ -75,9 +81,12 @@ void GameplayManager::OnFirstFrame() {
 void GameplayManager::PlaceOfficer() {
   SceneObject* officer = BodyGuard.Get();
   if (!officer) return;
-  const int selected = UserProfileManager::Instance
-                           ? UserProfileManager::Instance->VehicleSelected()
-                           : GetWorld().Prefs().GetInt("VehicleSelected", 0);
+  int selected = UserProfileManager::Instance
+                     ? UserProfileManager::Instance->VehicleSelected()
+                     : GetWorld().Prefs().GetInt("VehicleSelected", 0);
+  // A locked choice spawns vehicle 0.
+  if (const auto* handler = VehicleGameplayHandler::Instance.Get(); handler && handler->IsLocked(selected))
+    selected = 0;
   const Handle<SceneObject>* spots[kOfficerSpots] = {&pos1, &pos2, &pos3, &pos4,
                                                      &pos5, &pos6, &pos7};
   if (selected < 0 || selected >= kOfficerSpots) return;
@@ -158,15 +167,27 @@ void GameplayManager::FuelRefilledContinue() {
   Hide(FuelPanel);
   if (RigidBody* body = CurrentVehicleBody()) body->Kinematic(false);
   stopped_by_fuel_ = false;
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->ShowInterstitial();
 }
 
-void GameplayManager::WatchVideoToGetDoublefuel() { isfuel2x = true; }
+void GameplayManager::WatchVideoToGetDoublefuel() {
+  isfuel2x = true;
+  WatchDoubleFuelVideo();
+}
 
 void GameplayManager::WatchVideoToGetDoublefuelonPanel() {
   isfuel2x = true;
   ResetVehicleDrag();
   PlaySound(&SoundManager::PlayClickSoundEffect);
   Hide(FuelPanel);
+  WatchDoubleFuelVideo();
+}
+
+void GameplayManager::WatchDoubleFuelVideo() {
+  AdsManagerScript* ads = AdsManagerScript::Instance.Get();
+  if (!ads) return;
+  ads->rewardIndex = kDoubleFuelReward;
+  ads->ShowRewardBasedVideo();
 }
 
 void GameplayManager::GiveRewardFuel() {
@@ -205,8 +226,15 @@ void GameplayManager::ConGame() {
 
 // ---- The end of a mission run ----
 
+bool GameplayManager::EndRun() {
+  MissionManager* missions = MissionManager::Instance.Get();
+  if (missions == nullptr || missions->EndRun()) return true;
+  GetWorld().GetLog().Info(kResultIgnoredLog);
+  return false;
+}
+
 void GameplayManager::GameCompletedDelay(float DelayTime) {
-  if (MissionManager* missions = MissionManager::Instance.Get()) missions->IsInMission = false;
+  if (!EndRun()) return;
   PlaySound(&SoundManager::PlayMissionCompleteSoundEffect);
   Show(MissionCompletePopup);
   Schedule(kGameCompleted, DelayTime);
@@ -219,7 +247,7 @@ void GameplayManager::GameCompleted() {
 }
 
 void GameplayManager::GameFailedDelay(float DelayTime) {
-  if (MissionManager* missions = MissionManager::Instance.Get()) missions->IsInMission = false;
+  if (!EndRun()) return;
   PlaySound(&SoundManager::PlayMissionFailedSoundEffect);
   Show(MissionFailedPopup);
   Schedule(kGameFailed, DelayTime);
@@ -239,6 +267,7 @@ void GameplayManager::ResetMissionValues() {
   Hide(MissionFailedPanel);
   Hide(MissionCompletePanel);
   if (MissionManager* missions = MissionManager::Instance.Get()) missions->MissionOver();
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->ShowInterstitial();
 }
 
 // ---- Leaving the scene ----
@@ -256,6 +285,7 @@ void GameplayManager::LeaveScene(const char* scene, int openGarage) {
   PlaySound(&SoundManager::PlayClickSoundEffect);
   Show(LoadingScreen);
   GetWorld().LoadScene(scene);
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->HideBannerAd();
 }
 
 void GameplayManager::GoToMainMenu() { LeaveScene(kMainMenuScene, 0); }
@@ -289,7 +319,11 @@ void GameplayManager::RespawnCar() {
 
 void GameplayManager::EnableGiveRewardedVideoReward() { Schedule(kGiveReward, 0.5); }
 
-void GameplayManager::GiveReward() {}
+// The garage of the menu left behind is gone by now, so this counts only while a garage runs.
+void GameplayManager::GiveReward() {
+  if (VehicleLockHander* garage = VehicleLockHander::Instance.Get(); garage && garage->IsWatchAdToUnlock)
+    garage->UpdateOnWatchAds();
+}
 
 const OperationTable& GameplayManager::Operations() const {
   static const OperationTable table{
