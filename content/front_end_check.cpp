@@ -1,9 +1,14 @@
 #include "content/front_end_check.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "content/ads_manager_object.h"
 #include "content/binding_check.h"
 #include "content/content_checker.h"
 #include "content/vehicle_catalogue.h"
+#include "crosspromo/orvo_handler.h"
+#include "crosspromo/orvo_manager.h"
 #include "frontend/gdpr_script.h"
 #include "frontend/load_scene_handler.h"
 #include "frontend/mainmenu_manager.h"
@@ -147,6 +152,43 @@ void CheckDailyRewards(const World& world, Checker& check) {
     check.Fault("the chest template's child 6 is not an image");
 }
 
+bool Within(const SceneObject& o, const SceneObject* ancestor) {
+  for (const SceneObject* p = &o; p != nullptr; p = p->Parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+// The house ads: one manager, and slot views that show an image, each banner of a feed once,
+// the main banners on the main panel and the back screen's on the panel the back key opens.
+void CheckHouseAds(const World& world, Checker& check) {
+  const auto managers = world.FindAll<Orvo_Manager>();
+  if (managers.size() != 1)
+    return check.Fault("the scene has " + std::to_string(managers.size()) +
+                       " Orvo_Managers, not 1");
+  const Orvo_Manager& manager = *managers.front();
+  const auto* menu = world.FindSingle<MainmenuManager>();
+  const SceneObject* mainPanel = menu && !menu->Panels.empty() ? menu->Panels.front().Get() : nullptr;
+  const SceneObject* backPanel = menu && !menu->Panels.empty() ? menu->Panels.back().Get() : nullptr;
+  std::vector<std::pair<bool, int>> seen;
+  for (const Orvo_Handler* slot : world.FindAll<Orvo_Handler>()) {
+    const std::string where = "house-ad slot \"" + slot->Object().Name() + "\"";
+    const bool back = slot->backscreen_ad;
+    if (slot->Object().Component<TextureImage>() == nullptr) check.Fault(where + " has no TextureImage");
+    if (slot->bannerID < 1 || (back && slot->bannerID > manager.Backscreen_AdLimit))
+      check.Fault(where + " shows banner " + std::to_string(slot->bannerID) + " of " +
+                  (back ? "the back screen's " + std::to_string(manager.Backscreen_AdLimit)
+                        : std::string("the main feed (from 1)")));
+    const std::pair<bool, int> banner{back, slot->bannerID};
+    if (std::find(seen.begin(), seen.end(), banner) != seen.end())
+      check.Fault(where + " repeats banner " + std::to_string(slot->bannerID) + " of its feed");
+    seen.push_back(banner);
+    if (!Within(slot->Object(), back ? backPanel : mainPanel))
+      check.Fault(where + (back ? " is not on the back key's panel (the last)"
+                                : " is not on the main panel (Panels[0])"));
+  }
+  if (seen.empty()) check.Fault("the scene has no house-ad slots");
+}
+
 }  // namespace
 
 std::vector<std::string> CheckStartupScene(const World& world) {
@@ -176,6 +218,7 @@ std::vector<std::string> CheckMainMenuScene(const World& world) {
   CheckMenu(world, check);
   CheckGarage(world, check);
   CheckDailyRewards(world, check);
+  CheckHouseAds(world, check);
   faults.insert(faults.end(), found.begin(), found.end());
   return faults;
 }

@@ -19,8 +19,6 @@ using namespace widgets;
 
 namespace {
 
-constexpr int kHouseAdSlots = 2;
-
 // The garage panel and its stage: one model per catalogue vehicle, in garage order.
 void BuildGarage(World& w, SceneObject& panel, SceneObject& stage, MainmenuManager& menu) {
   VehicleLockHander& garage = panel.Add<VehicleLockHander>();
@@ -126,9 +124,6 @@ void BuildMainMenuScene(World& w, const MainMenuSettings& settings) {
   Button(w, "MoreGamesButton", main, menu, MainmenuManager::kMoreGames,
          settings.store_host + "/store/apps/developer?id=PoliceGameStudio");
   TextLabel& mainTimer = Label(w, "DailyRewardTimer", main);
-  // Empty until cross-promotion fills them.
-  for (int i = 0; i < kHouseAdSlots; ++i)
-    w.CreateObject(main_menu::kHouseAdSlot + std::to_string(i), &main);
 
   SceneObject& garage = Panel(w, "GaragePanel", canvas);
   cash(garage);
@@ -160,7 +155,8 @@ void BuildMainMenuScene(World& w, const MainMenuSettings& settings) {
   Label(w, "ExitQuestion", exit, "Leave the game?");
   Button(w, "ConfirmExitButton", exit, menu, MainmenuManager::kExitGame);
   open("StayButton", exit, main_menu::kMainPanel);
-  w.CreateObject(main_menu::kHouseAdBackScreen, &exit);
+  SceneObject& back = w.CreateObject(main_menu::kHouseAdBackScreen, &exit);
+  AddCrossPromoSlots(w, canvas, main, back, settings.crosspromo);
 
   for (SceneObject* panel : {&main, &garage, &rewardsPanel, &settingsPanel, &loading, &exit})
     menu.Panels.push_back(*panel);
