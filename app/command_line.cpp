@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/play.h"
 #include "content/mission_catalogue.h"
+#include "platform/web_request.h"
 
 namespace police {
 
@@ -48,6 +49,15 @@ const CLI::Validator kMissionList(
       std::string error;
       if (text.empty()) return std::string("the mission list is empty");
       return SelectMissions(text, missions, error) ? std::string() : error;
+    },
+    "");
+
+const CLI::Validator kFeedUrl(
+    [](std::string& text) {
+      const std::string scheme = UrlScheme(text);
+      return scheme == "http" || scheme == "https" || scheme == "file"
+                 ? std::string()
+                 : "'" + text + "' is not an http, https or file URL";
     },
     "");
 
@@ -91,6 +101,11 @@ void AddPlayOptions(CLI::App& app, Options& options) {
                  "until the player consents) or unavailable (an error)")
       ->check(CLI::IsMember({"not-required", "required", "unavailable"}))
       ->capture_default_str();
+  app.add_option("--feed-url", options.feed_url,
+                 "The cross-promotion feed whose house ads the main menu shows (default: the "
+                 "embedded feed)")
+      ->type_name("URL")
+      ->check(kFeedUrl);
 }
 
 CLI::App* AddPlayCommand(CLI::App& cli, Options& options) {

@@ -162,6 +162,16 @@ bool MenuScreens::ReachGame() {
          (runner_.RunFrames(2), true);
 }
 
+bool MenuScreens::OpenBackScreen() {
+  input_.PressKey(Key::Back);
+  return WaitForPanel("ExitPanel");
+}
+
+bool MenuScreens::CloseBackScreen() {
+  Press("StayButton");
+  return WaitForPanel("MainPanel");
+}
+
 bool MenuScreens::BackToMenu() {
   Press("PauseButton");
   Press("MainMenuButton");

@@ -34,9 +34,14 @@ class MenuScreens {
   bool ReachGame();
   // From a running game back to the main menu, through the pause panel.
   bool BackToMenu();
+  // The back key on the main panel opens the exit question; staying closes it again.
+  bool OpenBackScreen();
+  bool CloseBackScreen();
+
+  // The first object of that name on screen (active with all its parents).
+  SceneObject* Shown(std::string_view name) const;
 
  private:
-  SceneObject* Shown(std::string_view name) const;
   std::string Text(std::string_view name) const;
   int Cash() const;
   // The panel is on screen, fully faded in and taking input.

@@ -30,6 +30,8 @@ struct Options {
   bool system_clock = false;
   // What the consent network answers: "not-required", "required" or "unavailable".
   std::string consent = "not-required";
+  // The cross-promotion feed the main menu shows; empty: the embedded feed.
+  std::string feed_url;
 
   PrefsAction prefs_action = PrefsAction::List;
   std::string key;

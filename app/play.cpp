@@ -15,6 +15,7 @@
 #include "app/play_session.h"
 #include "app/run_log.h"
 #include "content/mission_catalogue.h"
+#include "engine/content_files.h"
 #include "engine/sqlite_preference_store.h"
 
 namespace police {
@@ -27,6 +28,7 @@ void AddSession(PlayReport& report, SessionOutcome&& s) {
       {s.day, s.reached_game, s.privacy_popup, s.chest_reward, s.vehicle_bought, s.vehicle_used, s.cash_after});
   if (s.chest_reward != 0) report.ledger.push_back({"chest", s.chest_reward});
   if (s.vehicle_bought >= 0) report.ledger.push_back({"vehicle", -s.vehicle_price});
+  for (HouseAdSeen& ad : s.house_ads) report.house_ads.push_back(std::move(ad));
   for (MissionOutcome& m : s.missions) {
     if (m.reward != 0) report.ledger.push_back({"mission", m.reward});
     report.missions.push_back(std::move(m));
@@ -107,10 +109,14 @@ int RunPlay(const Options& options, PlayReport* out) {
   report.starting_cash = prefs->GetInt("Cash", 0);
   // The game-time indicator stays out from between verbose log lines.
   Progress progress(options.quiet, !options.verbose && isatty(STDOUT_FILENO) != 0);
+  std::string feedUrl = options.feed_url.empty() ? EmbeddedFeedUrl() : options.feed_url;
+  if (feedUrl.empty())
+    log.Diagnostics().Error(
+        "the embedded cross-promotion feed was not found; the menu asks the publisher's server");
   // Each session is one start of the app on the same store, a day after the previous one.
   for (int day = 1; day <= options.days; ++day) {
     SessionOutcome session = PlaySession(
-        {day, options, missions, log.Game(), *prefs, clock, random, app, progress});
+        {day, options, missions, log.Game(), *prefs, clock, random, app, progress, feedUrl});
     prefs->Save();
     AddSession(report, std::move(session));
   }

@@ -45,6 +45,13 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                         {"cash_after", d.cash_after}});
   nlohmann::ordered_json ledger = nlohmann::ordered_json::array();
   for (const LedgerEntry& e : report.ledger) ledger.push_back({{"what", e.what}, {"amount", e.amount}});
+  nlohmann::ordered_json houseAds = nlohmann::ordered_json::array();
+  for (const HouseAdSeen& ad : report.house_ads)
+    houseAds.push_back({{"day", ad.day},
+                        {"screen", ad.backscreen ? "back" : "main"},
+                        {"banner", ad.banner},
+                        {"adurl", ad.adurl},
+                        {"textured", ad.textured}});
   const nlohmann::ordered_json doc = {{"version", 2},
                                       {"seed", report.seed},
                                       {"layout_seed", report.layout_seed},
@@ -55,7 +62,8 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                                       {"cash", report.cash},
                                       {"starting_cash", report.starting_cash},
                                       {"sessions", sessions},
-                                      {"ledger", ledger}};
+                                      {"ledger", ledger},
+                                      {"house_ads", houseAds}};
   const std::string text = doc.dump(2) + "\n";
   std::FILE* file = std::exchange(file_, nullptr);
   const bool written =
@@ -69,7 +77,7 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
 }
 
 std::string SummaryTable(const PlayReport& r) {
-  int won = 0, earned = 0, chests = 0, bought = 0;
+  int won = 0, earned = 0, chests = 0, bought = 0, houseAds = 0;
   for (const MissionOutcome& m : r.missions) {
     won += m.won;
     earned += m.reward;
@@ -78,6 +86,7 @@ std::string SummaryTable(const PlayReport& r) {
     chests += d.chest_reward > 0;
     bought += d.vehicle_bought >= 0;
   }
+  for (const HouseAdSeen& ad : r.house_ads) houseAds += ad.textured;
   const double speedUp = r.wall_seconds > 0 ? r.game_seconds / r.wall_seconds : 0;
   char text[512];
   std::snprintf(text, sizeof text,
@@ -90,11 +99,12 @@ std::string SummaryTable(const PlayReport& r) {
                 "  log lines written  %zu\n"
                 "  days played        %zu\n"
                 "  chests claimed     %d\n"
-                "  vehicles bought    %d\n",
+                "  vehicles bought    %d\n"
+                "  house ads shown    %d of %zu\n",
                 won, r.missions.size(), earned, r.cash,
                 r.cash == std::numeric_limits<int>::max() ? ", its maximum" : "", r.game_seconds,
                 r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines, r.sessions.size(), chests,
-                bought);
+                bought, houseAds, r.house_ads.size());
   std::string table = text;
   if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
   table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"

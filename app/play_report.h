@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/house_ad_screens.h"
 
 namespace police {
 
@@ -35,6 +36,7 @@ struct PlayReport {
   std::vector<MissionOutcome> missions;  // of every session, in order
   std::vector<SessionReport> sessions;
   std::vector<LedgerEntry> ledger;
+  std::vector<HouseAdSeen> house_ads;  // what the main menu showed, session by session
   int starting_cash = 0;
   int cash = 0;
   std::size_t sounds = 0;
@@ -47,7 +49,7 @@ struct PlayReport {
 
 // The JSON report: {"version":2, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x,
 // "wall_seconds":y, "missions":[...], "cash":n, "starting_cash":n, "sessions":[...],
-// "ledger":[...]}; the cash is the starting cash plus the ledger's sum. The file is opened
+// "ledger":[...], "house_ads":[...]}; the cash is the starting cash plus the ledger's sum. The file is opened
 // before the play, so that a path that cannot be written fails before minutes of play.
 class ReportFile {
  public:

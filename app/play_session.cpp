@@ -76,6 +76,18 @@ void PlayMissions(World& world, Runner& runner, InputSystem& input, const Sessio
   out.refuels = pilot.Refuels();
 }
 
+std::string HouseAdsLine(const std::vector<HouseAdSeen>& seen) {
+  int main = 0, mainShown = 0, back = 0, backShown = 0;
+  for (const HouseAdSeen& ad : seen) {
+    (ad.backscreen ? back : main) += 1;
+    (ad.backscreen ? backShown : mainShown) += ad.textured;
+  }
+  if (mainShown + backShown == 0) return "Main menu: no house ads shown.";
+  return "Main menu: house ads on " + std::to_string(mainShown) + " of " + std::to_string(main) +
+         " banners, " + std::to_string(backShown) + " of " + std::to_string(back) +
+         " on the back screen.";
+}
+
 void ScriptConsent(const std::string& answer, ConsentScript& script) {
   if (answer == "required") {
     script.status = ConsentStatus::Required;
@@ -92,8 +104,13 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   out.day = setup.day;
   GameplaySceneSettings scene;
   scene.placement_seed = setup.options.layout_seed;
-  World world({setup.log, setup.prefs, setup.clock, setup.random, setup.app}, BuildSceneList(scene));
+  MainMenuSettings menuScene;
+  menuScene.crosspromo.feed_url = setup.feed_url;
+  World world({setup.log, setup.prefs, setup.clock, setup.random, setup.app},
+              BuildSceneList(scene, menuScene));
   EngineSystems systems(world);
+  // Frames must not depend on how fast the feed's server answers; watching may.
+  systems.web.AnswerWithinAFrame(!setup.options.realtime);
   ScriptConsent(setup.options.consent, systems.consent.Script());
   setup.clock.StartSession([&world] { return world.Time().RealNow(); });
   Runner runner(world);
@@ -107,6 +124,8 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
     if (const int forms = systems.consent.FormsShown())
       say("Start-up: the consent network showed its form " + std::to_string(forms) +
           (forms == 1 ? " time" : " times") + "; consent given.");
+    out.house_ads = HouseAdScreens(world, runner, systems.input, menu).Look(setup.day);
+    say(HouseAdsLine(out.house_ads));
     out.chest_reward = menu.ClaimChest();
     const MenuScreens::Purchase bought = menu.BuyDearestAndPlay();
     out.vehicle_bought = bought.vehicle;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/house_ad_screens.h"
 #include "app/options.h"
 #include "platform/world.h"
 
@@ -40,6 +41,7 @@ struct SessionOutcome {
   int vehicle_used = -1;
   int cash_after = 0;
   std::vector<MissionOutcome> missions;
+  std::vector<HouseAdSeen> house_ads;
   std::uint64_t frames = 0;
   double game_seconds = 0;
   std::size_t sounds = 0;
@@ -56,6 +58,8 @@ struct SessionSetup {
   Random& random;
   Application& app;
   Progress& progress;
+  // The cross-promotion feed of the main menu; empty: the menu's own setting.
+  std::string feed_url;
 };
 
 SessionOutcome PlaySession(const SessionSetup& setup);

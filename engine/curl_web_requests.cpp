@@ -135,6 +135,11 @@ void CurlWebRequests::Poll() {
   std::erase_if(transfers_, [](const auto& t) { return t->done; });
 }
 
+void CurlWebRequests::DeliverInput() {
+  Poll();
+  while (within_a_frame_ && !transfers_.empty()) Wait(0.05);
+}
+
 void CurlWebRequests::Wait(double seconds) {
   if (transfers_.empty()) return;
   curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max(0.0, seconds) * 1000), nullptr);

@@ -22,7 +22,11 @@ class CurlWebRequests final : public EngineSystem, public WebRequests {
   std::shared_ptr<const WebRequest> Get(const std::string& url,
                                         const WebRequestLimits& limits) override;
 
-  void DeliverInput() override { Poll(); }
+  void DeliverInput() override;
+  // Each frame's poll waits, in wall time and within the requests' own time-outs, until every
+  // request has finished: how fast the network answers then never moves the frame on which a
+  // request ends, so a play repeats frame for frame.
+  void AnswerWithinAFrame(bool on) { within_a_frame_ = on; }
   // Advances every request without waiting.
   void Poll();
   // Waits up to `seconds` of wall time for network activity, then polls: for a program or a
@@ -37,6 +41,7 @@ class CurlWebRequests final : public EngineSystem, public WebRequests {
   World& world_;
   void* multi_;
   std::vector<std::shared_ptr<Transfer>> transfers_;
+  bool within_a_frame_ = false;
 };
 
 }  // namespace police

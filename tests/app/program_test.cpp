@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -109,7 +110,10 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
   ASSERT_FALSE(gameLines.empty());
   EXPECT_EQ(SummaryValue(plain.out, "log lines written"),
             std::to_string(Lines(ReadFile(logPath)).size()));
-  for (const std::string& line : gameLines) EXPECT_FALSE(Has(plain.out, line + "\n")) << line;
+  // Whole lines: some game lines are bare numbers that also end summary lines.
+  const std::vector<std::string> shown = Lines(plain.out);
+  for (const std::string& line : gameLines)
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
 
   const ProgramRun verbose = PlayFirstMission({"--verbose"});
   ASSERT_EQ(verbose.status, exit_status::kDone) << verbose.err;
