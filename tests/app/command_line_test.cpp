@@ -32,8 +32,12 @@ TEST(CommandLine, PlayIsTheDefaultAndUsageErrorsExitWithTwo) {
   EXPECT_EQ(o.days, 1);
   EXPECT_FALSE(o.system_clock);
   Options d;
-  EXPECT_EQ(Parse({"play", "--days", "3", "--clock", "system", "--consent", "required"}, d), -1);
+  EXPECT_EQ(Parse({"play", "--days", "3", "--clock", "system", "--consent", "required",
+                   "--feed-url", "http://127.0.0.1:8080/ad/1.json"},
+                  d),
+            -1);
   EXPECT_EQ(d.days, 3);
+  EXPECT_EQ(d.feed_url, "http://127.0.0.1:8080/ad/1.json");
   EXPECT_TRUE(d.system_clock);
   EXPECT_EQ(d.consent, "required");
   Options p;
@@ -47,7 +51,9 @@ TEST(CommandLine, PlayIsTheDefaultAndUsageErrorsExitWithTwo) {
                                        {"--seed", "many"},
                                        {"--days", "0"},
                                        {"--clock", "moon"},
-                                       {"--consent", "maybe"}}) {
+                                       {"--consent", "maybe"},
+                                       {"--feed-url", "javascript:alert(1)"},
+                                       {"--feed-url", "/ad/1.json"}}) {
     Options q;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Parse(bad, q), 2) << bad.front();

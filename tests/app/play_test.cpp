@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "app/options.h"
 #include "app/play.h"
 #include "content/mission_catalogue.h"
+#include "engine/content_files.h"
 #include "engine/preference_inspector.h"
 
 namespace police {
@@ -157,6 +159,34 @@ TEST_F(PlayedCatalogue, ThreeDaysFromAFirstStart) {
   int rewards = 0;
   for (const auto& m : report_days_["missions"]) rewards += m["reward"].get<int>();
   EXPECT_EQ(missionsPaid, rewards);
+}
+
+// Each day the menu shows the embedded feed's house ads: a banner on every main slot, the same
+// apps each day (no screen saves its rotation), and three different apps on the back screen.
+TEST_F(PlayedCatalogue, EachDayTheMenuShowsTheEmbeddedHouseAds) {
+  std::ifstream in(fs::path(ContentDirectory()) / "crosspromo/ad/1.json");
+  const nlohmann::json feed = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(feed.is_object());
+  std::set<std::string> feedApps;
+  for (const auto& slot : feed["slots"]) feedApps.insert(slot["adurl"].get<std::string>());
+  const auto& ads = report_days_["house_ads"];
+  ASSERT_EQ(ads.size(), 3u * 6u);
+  std::vector<std::string> firstMain;
+  for (int day = 1; day <= 3; ++day) {
+    std::vector<std::string> main;
+    std::set<std::string> back;
+    for (const auto& ad : ads) {
+      if (ad["day"] != day) continue;
+      EXPECT_TRUE(ad["textured"].get<bool>()) << ad;
+      EXPECT_EQ(feedApps.count(ad["adurl"].get<std::string>()), 1u) << ad;
+      if (ad["screen"] == "main") main.push_back(ad["adurl"]);
+      else back.insert(ad["adurl"].get<std::string>());
+    }
+    EXPECT_EQ(std::set<std::string>(main.begin(), main.end()).size(), 3u) << "day " << day;
+    EXPECT_EQ(back.size(), 3u) << "day " << day;
+    if (day == 1) firstMain = main;
+    EXPECT_EQ(main, firstMain) << "day " << day;
+  }
 }
 
 // The next play on that save is the fourth day: no popup, the third chest, and the clock of

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "content/front_end_check.h"
 #include "content/scene_list.h"
 #include "content/vehicle_catalogue.h"
+#include "crosspromo/orvo_handler.h"
+#include "crosspromo/orvo_manager.h"
 #include "engine/engine_systems.h"
 #include "frontend/mainmenu_manager.h"
 #include "frontend/vehicle_lock_hander.h"
@@ -14,6 +18,13 @@ namespace police {
 namespace {
 
 using testing::TestWorld;
+
+// Among the inactive panels too.
+Orvo_Handler& Slot(World& w, std::string_view name) {
+  for (Orvo_Handler* slot : w.FindAll<Orvo_Handler>())
+    if (slot->Object().Name() == name) return *slot;
+  throw std::runtime_error("no slot " + std::string(name));
+}
 
 struct FrontEndScenes : ::testing::Test {
   TestWorld tw{BuildSceneList()};
@@ -64,6 +75,18 @@ TEST_F(FrontEndScenes, TheMenuCheckNamesEachFault) {
          auto& calls = w.FindObject("GarageButton")->Component<PushButton>()->Clicked();
          calls.Clear();
          calls.Add(*w.FindSingle<MainmenuManager>(), "OpenGarage");
+       }},
+      {"the scene has 0 Orvo_Managers, not 1",
+       [](World& w) { w.Destroy(*w.FindSingle<Orvo_Manager>()); }},
+      {"house-ad slot \"OrvoSlot_Back_3\" shows banner 4 of the back screen's 3",
+       [](World& w) { Slot(w, "OrvoSlot_Back_3").bannerID = 4; }},
+      {"house-ad slot \"OrvoSlot_Main_2\" repeats banner 1 of its feed",
+       [](World& w) { Slot(w, "OrvoSlot_Main_2").bannerID = 1; }},
+      {"house-ad slot \"OrvoSlot_Main_1\" is not on the main panel (Panels[0])",
+       [](World& w) { Slot(w, "OrvoSlot_Main_1").Object().SetParent(w.FindObject("GaragePanel")); }},
+      {"house-ad slot \"OrvoSlot_Main_3\" has no TextureImage",
+       [](World& w) {
+         w.Destroy(*Slot(w, "OrvoSlot_Main_3").Object().Component<TextureImage>());
        }},
   };
   for (const Case& c : cases) {
