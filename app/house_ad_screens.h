@@ -15,8 +15,8 @@ class World;
 struct HouseAdSeen {
   int day = 0;
   bool backscreen = false;
-  int banner = 0;      // 1-based, left to right
-  std::string adurl;   // what a tap opened; empty: nothing
+  int banner = 0;     // 1-based, left to right
+  std::string adurl;  // what a tap opened; empty: nothing
   bool textured = false;
 };
 

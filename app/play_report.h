@@ -49,8 +49,9 @@ struct PlayReport {
 
 // The JSON report: {"version":2, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x,
 // "wall_seconds":y, "missions":[...], "cash":n, "starting_cash":n, "sessions":[...],
-// "ledger":[...], "house_ads":[...]}; the cash is the starting cash plus the ledger's sum. The file is opened
-// before the play, so that a path that cannot be written fails before minutes of play.
+// "ledger":[...], "house_ads":[...]}; the cash is the starting cash plus the ledger's sum. The
+// file is opened before the play, so that a path that cannot be written fails before minutes of
+// play.
 class ReportFile {
  public:
   ReportFile() = default;
