@@ -260,6 +260,52 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
+std::string PngChunk(const std::string& type, const std::string& data) {
+  std::string chunk(4, '\0');
+  PutBigEndian(chunk, 0, static_cast<std::uint32_t>(data.size()));
+  chunk += type + data + std::string(4, '\0');
+  PutBigEndian(chunk, chunk.size() - 4, Crc32(std::string_view(chunk).substr(4, 4 + data.size())));
+  return chunk;
+}
+
+// A 1 x 1 grey PNG (2 bytes of pixel data) whose compressed data fills `bytes` and inflates
+// about 1600 times as much: zeros in one fixed-code deflate block of 258-byte repeats.
+std::string PngInflatingPast(std::size_t bytes) {
+  std::string deflate;
+  std::uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](std::uint32_t value, int n) {  // value's n bits, first bit lowest
+    bits |= value << count;
+    count += n;
+    for (; count >= 8; count -= 8, bits >>= 8) deflate += static_cast<char>(bits & 0xFF);
+  };
+  const auto code = [&](std::uint32_t value, int n) {  // a Huffman code, highest bit first
+    for (int k = n - 1; k >= 0; --k) put((value >> k) & 1u, 1);
+  };
+  put(1, 1);        // the last block
+  put(1, 2);        // fixed codes
+  code(0x30, 8);    // literal 0
+  std::uint64_t inflated = 1;
+  const std::size_t repeats = (bytes - 100) * 8 / 13;
+  for (std::size_t k = 0; k < repeats; ++k, inflated += 258) {
+    code(0xC5, 8);  // length 258
+    code(0, 5);     // distance 1
+  }
+  code(0, 7);  // end of block
+  if (count > 0) put(0, 8 - count);
+  std::string zlib = "\x78\x01" + deflate + std::string(4, '\0');
+  PutBigEndian(zlib, zlib.size() - 4, static_cast<std::uint32_t>(((inflated % 65521) << 16) | 1));
+  std::string header(13, '\0');
+  PutBigEndian(header, 0, 1);
+  PutBigEndian(header, 4, 1);
+  header[8] = 8;  // bits per sample; grey, not interlaced
+  return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) +
+         PngChunk("IEND", "");
+}
+
+constexpr std::size_t kCap = 20000;
+constexpr std::size_t kImageCap = 2 << 20;  // the manager's default for images
+
 enum class Target { kFeed, kImages };
 enum class Outcome { kShown, kFeedNotReady, kPlaceholder };
 
@@ -268,9 +314,9 @@ struct HostileCase {
   Target target;
   Reply reply;
   Outcome outcome;
+  std::size_t cap = kCap;
 };
 
-constexpr std::size_t kCap = 20000;
 constexpr double kTimeout = 0.6;
 constexpr double kFrameBound = 0.25;  // well under the time-out: a frame that waited fails it
 
@@ -325,6 +371,9 @@ std::vector<HostileCase> Cases(const std::string& pngOnDisk, const std::string& 
        Outcome::kFeedNotReady},
       {"image reset mid-body", Target::kImages, With(Misbehaviour::kResetMidBody, png),
        Outcome::kPlaceholder},
+      // Within the images' own default cap: 2 MB that inflate to about 330 MB.
+      {"PNG inflating far past its 1 x 1 pixels", Target::kImages,
+       With(Misbehaviour::kNone, PngInflatingPast(kImageCap)), Outcome::kPlaceholder, kImageCap},
   };
 }
 
@@ -364,8 +413,8 @@ TEST(HostileServer, EveryTransferEndsInTimeCappedAndNeverHoldsAFrame) {
     CrossPromoSettings settings;
     settings.feed_url = server.Url("/ad/1.json");
     Orvo_Manager& m = w.Open(settings);
-    m.FeedLimits = {kCap, kTimeout, kTimeout};
-    m.ImageLimits = {kCap, kTimeout, kTimeout};
+    m.FeedLimits = {c.cap, kTimeout, kTimeout};
+    m.ImageLimits = {c.cap, kTimeout, kTimeout};
 
     double longest = 0;
     const auto frame = [&] {
@@ -403,7 +452,7 @@ TEST(HostileServer, EveryTransferEndsInTimeCappedAndNeverHoldsAFrame) {
     for (const auto& f : fs::recursive_directory_iterator(w.root)) {
       if (!f.is_regular_file()) continue;
       EXPECT_EQ(f.path().parent_path().string(), w.CacheDir()) << f.path();
-      EXPECT_LE(f.file_size(), kCap) << f.path();
+      EXPECT_LE(f.file_size(), c.cap) << f.path();
       ++cached;
     }
     switch (c.outcome) {
