@@ -31,6 +31,7 @@ std::shared_ptr<const Texture> Placeholder() {
   }();
   return texture;
 }
+
 std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
   std::uint32_t v = 0;
   for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
@@ -51,12 +52,15 @@ std::uint64_t PngRawBytes(std::string_view header) {
     return width == 0 || height == 0 ? 0 : height * ((width * bitsPerPixel + 7) / 8 + 1);
   };
   if (!interlaced) return rows(w, h);
-  struct Pass { std::uint64_t x, y, dx, dy; };
+  struct Pass {
+    std::uint64_t x, y, dx, dy;
+  };
   constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
   std::uint64_t total = 0;
   for (const Pass& p : kAdam7)
-    total += rows(w > p.x ? (w - p.x + p.dx - 1) / p.dx : 0, h > p.y ? (h - p.y + p.dy - 1) / p.dy : 0);
+    total +=
+        rows(w > p.x ? (w - p.x + p.dx - 1) / p.dx : 0, h > p.y ? (h - p.y + p.dy - 1) / p.dy : 0);
   return total;
 }
 
@@ -64,7 +68,7 @@ std::uint64_t PngRawBytes(std::string_view header) {
 // any other kind is left to stb to refuse.
 bool PngInflatesWithinHeader(std::string_view png) {
   if (!png.starts_with("\x89PNG\r\n\x1a\n")) return true;
-  std::uint64_t need = 0, inflated = 0;
+  std::uint64_t limit = 0, inflated = 0;
   bool raw = false;  // the iOS variant: deflate without the zlib wrapper
   bool started = false, ended = false, within = true;
   z_stream z{};
@@ -76,7 +80,11 @@ bool PngInflatesWithinHeader(std::string_view png) {
     const std::string_view data = png.substr(at + 8, length);
     at += 12 + std::size_t{length};
     if (type == "CgBI") raw = true;
-    if (type == "IHDR" && length >= 13) need = PngRawBytes(data);
+    if (type == "IHDR" && length >= 13) {
+      // Twice the need and a little more: some encoders pad the data with zeros.
+      const std::uint64_t need = PngRawBytes(data);
+      limit = need >= UINT64_MAX / 4 ? UINT64_MAX : 2 * need + 65536;
+    }
     if (type == "IEND") break;
     if (type != "IDAT") continue;
     if (!started && inflateInit2(&z, raw ? -MAX_WBITS : MAX_WBITS) != Z_OK) return true;
@@ -88,7 +96,7 @@ bool PngInflatesWithinHeader(std::string_view png) {
       z.avail_out = static_cast<uInt>(out.size());
       const int result = inflate(&z, Z_NO_FLUSH);
       inflated += out.size() - z.avail_out;
-      within = inflated <= 2 * need + 65536;  // some encoders pad the data with zeros
+      within = inflated <= limit;
       ended = result != Z_OK;  // the end of the data, or damage for stb to judge
     }
   }

@@ -34,12 +34,12 @@ double SecondsSince(SteadyClock::time_point start) {
 }
 
 enum class Misbehaviour {
-  kNone,           // the body with its length
-  kDeclaredLength, // Content-Length `length`, then the body, then close
-  kUntilClose,     // no length at all: the body ends when the connection does
-  kEndlessChunks,  // chunks without end, one every `pause_ms`
-  kStall,          // reads the request, then says nothing
-  kResetMidBody,   // half the body, then a reset
+  kNone,            // the body with its length
+  kDeclaredLength,  // Content-Length `length`, then the body, then close
+  kUntilClose,      // no length at all: the body ends when the connection does
+  kEndlessChunks,   // chunks without end, one every `pause_ms`
+  kStall,           // reads the request, then says nothing
+  kResetMidBody,    // half the body, then a reset
 };
 
 struct Reply {
@@ -150,11 +150,15 @@ class HostileServer {
     {
       std::lock_guard lock(mutex_);
       const auto it = routes_.find(path);
-      if (it == routes_.end()) r.status = "404 Not Found";
-      else r = it->second;
+      if (it == routes_.end())
+        r.status = "404 Not Found";
+      else
+        r = it->second;
     }
     const std::string head = "HTTP/1.1 " + r.status + "\r\n" + r.headers + "Connection: close\r\n";
-    const auto length = [](std::size_t n) { return "Content-Length: " + std::to_string(n) + "\r\n"; };
+    const auto length = [](std::size_t n) {
+      return "Content-Length: " + std::to_string(n) + "\r\n";
+    };
     switch (r.how) {
       case Misbehaviour::kNone:
         Send(fd, head + length(r.body.size()) + "\r\n" + r.body);
@@ -248,7 +252,8 @@ std::uint32_t Crc32(std::string_view bytes) {
 }
 
 void PutBigEndian(std::string& s, std::size_t at, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) s[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
+  for (int k = 0; k < 4; ++k)
+    s[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
 }
 
 // A small PNG whose header claims the given size (with a valid header checksum).
@@ -282,9 +287,9 @@ std::string PngInflatingPast(std::size_t bytes) {
   const auto code = [&](std::uint32_t value, int n) {  // a Huffman code, highest bit first
     for (int k = n - 1; k >= 0; --k) put((value >> k) & 1u, 1);
   };
-  put(1, 1);        // the last block
-  put(1, 2);        // fixed codes
-  code(0x30, 8);    // literal 0
+  put(1, 1);      // the last block
+  put(1, 2);      // fixed codes
+  code(0x30, 8);  // literal 0
   std::uint64_t inflated = 1;
   const std::size_t repeats = (bytes - 100) * 8 / 13;
   for (std::size_t k = 0; k < repeats; ++k, inflated += 258) {
@@ -343,12 +348,12 @@ std::vector<HostileCase> Cases(const std::string& pngOnDisk, const std::string& 
   const std::string overCap(kCap + 1, 'x');
   return {
       {"a server that behaves", Target::kImages, With(Misbehaviour::kNone, png), Outcome::kShown},
-      {"feed body over the cap, length declared", Target::kFeed,
-       With(Misbehaviour::kNone, overCap), Outcome::kFeedNotReady},
+      {"feed body over the cap, length declared", Target::kFeed, With(Misbehaviour::kNone, overCap),
+       Outcome::kFeedNotReady},
       {"image body over the cap, no length", Target::kImages,
        With(Misbehaviour::kUntilClose, png + overCap), Outcome::kPlaceholder},
-      {"feed body over the cap, no length", Target::kFeed,
-       With(Misbehaviour::kUntilClose, overCap), Outcome::kFeedNotReady},
+      {"feed body over the cap, no length", Target::kFeed, With(Misbehaviour::kUntilClose, overCap),
+       Outcome::kFeedNotReady},
       {"endless chunked feed", Target::kFeed, With(Misbehaviour::kEndlessChunks),
        Outcome::kFeedNotReady},
       {"endless chunked image", Target::kImages, With(Misbehaviour::kEndlessChunks),
@@ -367,8 +372,8 @@ std::vector<HostileCase> Cases(const std::string& pngOnDisk, const std::string& 
        With(Misbehaviour::kNone, PngClaiming(30000, 30000)), Outcome::kPlaceholder},
       {"image redirect to a file: URL", Target::kImages, toFile, Outcome::kPlaceholder},
       {"feed redirect to a file: URL", Target::kFeed, toFeedFile, Outcome::kFeedNotReady},
-      {"feed reset mid-body", Target::kFeed, With(Misbehaviour::kResetMidBody, std::string(5000, ' ')),
-       Outcome::kFeedNotReady},
+      {"feed reset mid-body", Target::kFeed,
+       With(Misbehaviour::kResetMidBody, std::string(5000, ' ')), Outcome::kFeedNotReady},
       {"image reset mid-body", Target::kImages, With(Misbehaviour::kResetMidBody, png),
        Outcome::kPlaceholder},
       // Within the images' own default cap: 2 MB that inflate to about 330 MB.
@@ -406,7 +411,8 @@ TEST(HostileServer, EveryTransferEndsInTimeCappedAndNeverHoldsAFrame) {
                                    ? c.reply
                                    : With(Misbehaviour::kNone, FeedJson(entries)));
     for (const char* n : {"a", "b", "c"})
-      server.Serve(std::string("/img/") + n + ".png", c.target == Target::kImages ? c.reply : goodImage);
+      server.Serve(std::string("/img/") + n + ".png",
+                   c.target == Target::kImages ? c.reply : goodImage);
 
     CrossPromoWorld w;
     TimedWebRequests timed(w.world, w.systems.web);
@@ -445,8 +451,9 @@ TEST(HostileServer, EveryTransferEndsInTimeCappedAndNeverHoldsAFrame) {
       EXPECT_LE(t.request->Body().size(), t.limits.max_body_bytes);
       slowest = std::max(slowest, *t.seconds);
     }
-    std::printf("[ hostile  ] %-44s %zu transfers, slowest %.3f s of %.1f s, longest frame %.1f ms\n",
-                c.name, timed.transfers.size(), slowest, kTimeout, longest * 1000);
+    std::printf(
+        "[ hostile  ] %-44s %zu transfers, slowest %.3f s of %.1f s, longest frame %.1f ms\n",
+        c.name, timed.transfers.size(), slowest, kTimeout, longest * 1000);
 
     std::size_t cached = 0;
     for (const auto& f : fs::recursive_directory_iterator(w.root)) {
@@ -464,7 +471,8 @@ TEST(HostileServer, EveryTransferEndsInTimeCappedAndNeverHoldsAFrame) {
       case Outcome::kFeedNotReady:
         EXPECT_FALSE(m.Main_OrvoReady());
         EXPECT_FALSE(m.Backscreen_OrvoReady());
-        EXPECT_NE(m.MainFeedProblem().find("download of"), std::string::npos) << m.MainFeedProblem();
+        EXPECT_NE(m.MainFeedProblem().find("download of"), std::string::npos)
+            << m.MainFeedProblem();
         EXPECT_EQ(timed.transfers.size(), transfersBefore);
         EXPECT_EQ(cached, 0u);
         break;
