@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/image_decoding.h"
 #include "tests/crosspromo/crosspromo_fixture.h"
+#include "tests/support/png_chunks.h"
 
 namespace police::testing {
 namespace {
@@ -242,39 +243,17 @@ class TimedWebRequests final : public EngineSystem, public WebRequests {
   CurlWebRequests& web_;
 };
 
-std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char c : bytes) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void PutBigEndian(std::string& s, std::size_t at, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k)
-    s[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
-}
-
 // A small PNG whose header claims the given size (with a valid header checksum).
 std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
   std::string png = PngBytes(4, 4);
-  PutBigEndian(png, 16, width);
-  PutBigEndian(png, 20, height);
-  PutBigEndian(png, 29, Crc32(std::string_view(png).substr(12, 17)));
+  PutBigEndian32(png, 16, width);
+  PutBigEndian32(png, 20, height);
+  PutBigEndian32(png, 29, PngCrc(std::string_view(png).substr(12, 17)));
   return png;
 }
 
-std::string PngChunk(const std::string& type, const std::string& data) {
-  std::string chunk(4, '\0');
-  PutBigEndian(chunk, 0, static_cast<std::uint32_t>(data.size()));
-  chunk += type + data + std::string(4, '\0');
-  PutBigEndian(chunk, chunk.size() - 4, Crc32(std::string_view(chunk).substr(4, 4 + data.size())));
-  return chunk;
-}
-
 // A 1 x 1 grey PNG (2 bytes of pixel data) whose compressed data fills `bytes` and inflates
-// about 1600 times as much: zeros in one fixed-code deflate block of 258-byte repeats.
+// about 160 times as much: zeros in one fixed-code deflate block of 258-byte repeats.
 std::string PngInflatingPast(std::size_t bytes) {
   std::string deflate;
   std::uint32_t bits = 0;
@@ -299,13 +278,8 @@ std::string PngInflatingPast(std::size_t bytes) {
   code(0, 7);  // end of block
   if (count > 0) put(0, 8 - count);
   std::string zlib = "\x78\x01" + deflate + std::string(4, '\0');
-  PutBigEndian(zlib, zlib.size() - 4, static_cast<std::uint32_t>(((inflated % 65521) << 16) | 1));
-  std::string header(13, '\0');
-  PutBigEndian(header, 0, 1);
-  PutBigEndian(header, 4, 1);
-  header[8] = 8;  // bits per sample; grey, not interlaced
-  return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) +
-         PngChunk("IEND", "");
+  PutBigEndian32(zlib, zlib.size() - 4, static_cast<std::uint32_t>(((inflated % 65521) << 16) | 1));
+  return PngFile(PngHeader(1, 1, 8, 0, false), zlib);
 }
 
 constexpr std::size_t kCap = 20000;
