@@ -39,6 +39,7 @@ enum class Misbehaviour {
   kDeclaredLength,  // Content-Length `length`, then the body, then close
   kUntilClose,      // no length at all: the body ends when the connection does
   kEndlessChunks,   // chunks without end, one every `pause_ms`
+  kEndlessHeaders,  // header lines without end
   kStall,           // reads the request, then says nothing
   kResetMidBody,    // half the body, then a reset
 };
@@ -177,6 +178,13 @@ class HostileServer {
         if (!Send(fd, head + "Transfer-Encoding: chunked\r\n\r\n")) return;
         while (Alive() && Send(fd, size + chunk + "\r\n"))
           std::this_thread::sleep_for(std::chrono::milliseconds(r.pause_ms));
+        break;
+      }
+      case Misbehaviour::kEndlessHeaders: {
+        if (!Send(fd, "HTTP/1.1 200 OK\r\n")) return;
+        const std::string line = "X-Padding: " + std::string(1000, 'x') + "\r\n";
+        while (Alive() && Send(fd, line)) {
+        }
         break;
       }
       case Misbehaviour::kStall:
@@ -333,6 +341,10 @@ std::vector<HostileCase> Cases(const std::string& pngOnDisk, const std::string& 
       {"endless chunked image", Target::kImages, With(Misbehaviour::kEndlessChunks),
        Outcome::kPlaceholder},
       {"endless chunked image, slow", Target::kImages, trickle, Outcome::kPlaceholder},
+      {"endless headers for the feed", Target::kFeed, With(Misbehaviour::kEndlessHeaders),
+       Outcome::kFeedNotReady},
+      {"endless headers for an image", Target::kImages, With(Misbehaviour::kEndlessHeaders),
+       Outcome::kPlaceholder},
       {"feed server accepts and stalls", Target::kFeed, With(Misbehaviour::kStall),
        Outcome::kFeedNotReady},
       {"image server accepts and stalls", Target::kImages, With(Misbehaviour::kStall),
