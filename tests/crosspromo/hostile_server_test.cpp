@@ -423,7 +423,7 @@ TEST(HostileServer, EveryTransferEndsInTimeCappedAndNeverHoldsAFrame) {
     };
     const auto giveUp = SteadyClock::now() + std::chrono::seconds(8);
     while (!settled() && SteadyClock::now() < giveUp) frame();
-    // The game runs on past a refresh: a failed feed is not fetched again, a placeholder stays.
+    // The game runs on past a refresh.
     const std::size_t transfersBefore = timed.transfers.size();
     const double refreshEnd = w.world.Time().Now() + Orvo_Manager::kRefreshSeconds + 1;
     while (w.world.Time().Now() < refreshEnd) frame();
@@ -448,31 +448,25 @@ TEST(HostileServer, EveryTransferEndsInTimeCappedAndNeverHoldsAFrame) {
       EXPECT_LE(f.file_size(), c.cap) << f.path();
       ++cached;
     }
-    switch (c.outcome) {
-      case Outcome::kShown:
-        EXPECT_TRUE(w.BothReady(m));
-        for (const TexturePtr* t : AllBannerTextures(m)) EXPECT_TRUE(Orvo_Manager::Textured(*t));
-        EXPECT_EQ(cached, 3u);
-        break;
-      case Outcome::kFeedNotReady:
-        EXPECT_FALSE(m.Main_OrvoReady());
-        EXPECT_FALSE(m.Backscreen_OrvoReady());
-        EXPECT_NE(m.MainFeedProblem().find("download of"), std::string::npos)
-            << m.MainFeedProblem();
-        EXPECT_EQ(timed.transfers.size(), transfersBefore);
-        EXPECT_EQ(cached, 0u);
-        break;
-      case Outcome::kPlaceholder:
-        EXPECT_TRUE(m.Main_OrvoReady());
-        EXPECT_TRUE(m.Backscreen_OrvoReady());
-        EXPECT_EQ(m.Backscreen_BannerTextures.size(), 3u);
-        for (const TexturePtr* t : AllBannerTextures(m)) {
-          ASSERT_NE(*t, nullptr);
+    // Neither a failed feed nor a failed image is fetched again, and only shown images are kept.
+    EXPECT_EQ(timed.transfers.size(), transfersBefore);
+    EXPECT_EQ(cached, c.outcome == Outcome::kShown ? 3u : 0u);
+    if (c.outcome == Outcome::kFeedNotReady) {
+      EXPECT_FALSE(m.Main_OrvoReady());
+      EXPECT_FALSE(m.Backscreen_OrvoReady());
+      for (const std::string& problem : {m.MainFeedProblem(), m.BackscreenFeedProblem()})
+        EXPECT_TRUE(problem.starts_with("download of")) << problem;
+    } else {
+      EXPECT_TRUE(m.Main_OrvoReady());
+      EXPECT_TRUE(m.Backscreen_OrvoReady());
+      EXPECT_EQ(m.Backscreen_BannerTextures.size(), 3u);
+      for (const TexturePtr* t : AllBannerTextures(m)) {
+        ASSERT_NE(*t, nullptr);
+        if (c.outcome == Outcome::kShown)
+          EXPECT_TRUE(Orvo_Manager::Textured(*t));
+        else
           EXPECT_EQ((*t)->Name(), kPlaceholderTextureName);
-        }
-        EXPECT_EQ(timed.transfers.size(), transfersBefore);
-        EXPECT_EQ(cached, 0u);
-        break;
+      }
     }
     if (longest > longestFrame) {
       longestFrame = longest;
