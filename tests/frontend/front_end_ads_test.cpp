@@ -122,6 +122,9 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
       EXPECT_EQ(f.Watched(3), garage && c.paid ? 1 : 0);
       EXPECT_EQ(f.tw.log.CountOf("GiveReward"), garage && c.paid ? 1 : 0);
       EXPECT_EQ(f.tw.log.CountOf("Rewarded ad rewarded the user. Type: coins, amount: 1."), c.paid ? 1 : 0);
+      const int otherIndex = garage ? MainmenuManager::kRewardIndex : VehicleLockHander::kRewardIndex;
+      EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(expectedIndex), c.paid ? 1 : 0);
+      EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(otherIndex), 0);
       // A payout consumes the index; a video that paid nothing leaves it for the next request.
       EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, c.paid ? 0 : expectedIndex);
       if (garage) {
@@ -197,6 +200,7 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
     f.tw.Frames(2);
     EXPECT_EQ(f.tw.log.CountOf(c.line), 1);
+    EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(c.garage ? 2 : 3), 0);
     EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, 0);
     EXPECT_EQ(f.Cash(), 0);
     for (int v = 0; v < 7; ++v) EXPECT_EQ(f.Watched(v), 0) << v;
