@@ -30,9 +30,10 @@ class HouseAdScreens {
 
   // From the main panel: the main banners, then the back screen's; back on the main panel.
   std::vector<HouseAdSeen> Look(int day);
+  // The banners of the screen on show (the main panel or the back screen), each tapped once.
+  void LookAt(bool backscreen, int day, std::vector<HouseAdSeen>& seen);
 
  private:
-  void LookAt(bool backscreen, int day, std::vector<HouseAdSeen>& seen);
   bool ShowsPicture(bool backscreen, int banner) const;
   // Taps a banner; a picture that opens nothing is tapped again a moment later (the menu may
   // be swapping its banners).

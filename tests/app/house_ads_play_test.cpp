@@ -91,7 +91,8 @@ struct HouseAdsPlay : ::testing::Test {
     return ads;
   }
 
-  const fs::path root = fs::temp_directory_path() / ("police-house-ads-" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("police-house-ads-" + std::to_string(::getpid()));
   int plays = 0;
   LoopbackServer server;
   std::vector<std::string> routes, bodies;
