@@ -5,7 +5,7 @@
 
 namespace police {
 
-enum class Command { Play, Prefs, Missions };
+enum class Command { Play, Prefs, Missions, Window, Map };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
@@ -29,6 +29,16 @@ struct Options {
   std::string type;
 
   bool json = false;  // missions
+
+  // window and map: the scene to show (empty: the window's first scene).
+  std::string scene;
+  // window
+  bool autopilot = false;
+  std::uint64_t frames = 0;  // 0: until the window is closed
+  std::string screenshot;    // a PNG of the window's last frame
+  // map
+  std::string out;
+  int size = 1024;
 };
 
 // Parses the command line. Returns an exit status when the program should stop at once (help
