@@ -36,9 +36,10 @@ void ExtendBySolids(const SceneObject& o, Vector3& low, Vector3& high, bool& any
   for (std::size_t i = 0; i < o.ChildCount(); ++i) ExtendBySolids(o.ChildAt(i), low, high, any);
 }
 
-// The ground the picture shows: the road network with its roads' width, else every object with
-// a collider; a square around the origin in a scene with neither.
-TopDownView ViewOf(const World& world, int size) {
+}  // namespace
+
+// A square around the origin in a scene with neither roads nor colliders.
+TopDownView MapView(const World& world, int size) {
   Vector3 low, high;
   bool any = false;
   const auto networks = world.FindAll<RoadNetwork>();
@@ -58,8 +59,6 @@ TopDownView ViewOf(const World& world, int size) {
   return TopDownView::Fitting(low, high, kMarginMetres, size, size);
 }
 
-}  // namespace
-
 int RunMapCommand(const Options& options) {
   RecordingLog log;
   MemoryPreferenceStore prefs;
@@ -75,7 +74,7 @@ int RunMapCommand(const Options& options) {
   }
   runner.RunFrames(2);
 
-  const TopDownView view = ViewOf(world, options.size);
+  const TopDownView view = MapView(world, options.size);
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, options.size, options.size, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;

@@ -120,7 +120,7 @@ void ScreenLayout::Collect(const SceneObject& o, std::size_t group, std::vector<
 }
 
 ScreenLayout::ScreenLayout(const World& world, int width, int height, const Font& font)
-    : width_(static_cast<float>(width)), height_(static_cast<float>(height)), font_(font) {
+    : width_(static_cast<float>(width)), height_(static_cast<float>(height)), font_(&font) {
   // The on-screen walking and driving controls are those the door volumes switch.
   std::vector<const SceneObject*> controls;
   for (const PlayerWithCar* setup : world.FindAll<PlayerWithCar>()) {
@@ -150,7 +150,7 @@ ScreenLayout::ScreenLayout(const World& world, int width, int height, const Font
 // arrow at the top right.
 void ScreenLayout::PlaceFlow(const Group& g, float& top) {
   if (g.widgets.empty()) return;
-  const float line = static_cast<float>(font_.LineHeight());
+  const float line = static_cast<float>(font_->LineHeight());
   const float start = top;
   float x = kGap, y = top + kGap, rowHeight = 0;
   std::vector<ScreenItem> placed;
@@ -159,7 +159,7 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
     switch (item.kind) {
       case ScreenItem::Kind::Button: {
         // Room for the digit key it may be given.
-        const float w = std::max(96.0f, static_cast<float>(font_.Width("[9] " + item.text)) + 24);
+        const float w = std::max(96.0f, static_cast<float>(font_->Width("[9] " + item.text)) + 24);
         item.rect = {bottom_row_x_, height_ - kButtonHeight - kGap, w, kButtonHeight};
         bottom_row_x_ += w + kGap;
         placed.push_back(std::move(item));
@@ -174,7 +174,7 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
     }
     float w, h;
     if (item.kind == ScreenItem::Kind::Label) {
-      w = std::min(static_cast<float>(font_.Width(item.text)), right - kGap);
+      w = std::min(static_cast<float>(font_->Width(item.text)), right - kGap);
       h = line;
     } else {  // a gauge or a slider: its name above a bar
       w = kGaugeWidth;
@@ -200,7 +200,7 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
 }
 
 void ScreenLayout::PlaceCard(const Group& g) {
-  const float line = static_cast<float>(font_.LineHeight());
+  const float line = static_cast<float>(font_->LineHeight());
   const float w = std::min(kCardWidth, width_ - 2 * kGap);
   const float inner = w - 4 * kGap;
   // Measure first: the card is centred on what it holds.
@@ -209,7 +209,7 @@ void ScreenLayout::PlaceCard(const Group& g) {
   int buttons = 0;
   for (const ScreenItem& item : g.widgets) {
     if (item.kind == ScreenItem::Kind::Label) {
-      wrapped.push_back(font_.Wrap(item.text, static_cast<int>(inner)));
+      wrapped.push_back(font_->Wrap(item.text, static_cast<int>(inner)));
       h += static_cast<float>(wrapped.back().size()) * line + kGap;
     } else if (item.kind == ScreenItem::Kind::Button) {
       ++buttons;
@@ -269,12 +269,12 @@ void ScreenLayout::PlaceCard(const Group& g) {
 }
 
 void ScreenLayout::PlaceBanner(const Group& g) {
-  const float line = static_cast<float>(font_.LineHeight());
+  const float line = static_cast<float>(font_->LineHeight());
   ScreenItem banner;
   banner.kind = ScreenItem::Kind::Banner;
   banner.name = g.panel->Name();
   banner.text = Humanised(banner.name);
-  const float w = static_cast<float>(font_.Width(banner.text)) + 6 * kGap;
+  const float w = static_cast<float>(font_->Width(banner.text)) + 6 * kGap;
   banner.rect = {(width_ - w) / 2, height_ / 2 - line, w, line + 2 * kGap};
   items_.push_back(std::move(banner));
 }

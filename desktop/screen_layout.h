@@ -67,7 +67,7 @@ class ScreenLayout {
   void NumberKeys();
 
   float width_, height_;
-  const Font& font_;
+  const Font* font_;
   float bottom_row_x_ = 0;  // where the next button along the bottom goes
   std::vector<ScreenItem> items_;
 };
