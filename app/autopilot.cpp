@@ -170,14 +170,23 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
         // Far behind, it looks farther along the trail, so a corner is one wide turn rather
         // than a crawl round each point of it.
         const float reach = PlayerControls::Flat(there - at).Length() > 25.0f ? 24.0f : 8.0f;
-        while (next + 1 < trail.size() && PlayerControls::Flat(trail[next] - at).Length() < reach)
+        // Points within reach are passed, and so is one the car cut past (the point after it
+        // lies nearer).
+        auto away = [&](std::size_t i) { return PlayerControls::Flat(trail[i] - at).Length(); };
+        while (next + 1 < trail.size() && (away(next) < reach || away(next + 1) < away(next)))
           ++next;
         const float gap = PlayerControls::Flat(there - at).Length();
         const float speed = theirs->Speed();
         if (controls_.Unstick(*me)) return false;
+        // Where it turned, slow down enough to take the same corner.
+        const float corner = PlayerControls::CornerKmh(
+            *me, PlayerControls::AheadOnPath(trail, next, at, PlayerControls::kLookAhead));
+        auto drive = [&](Vector3 towards, float kmh) {
+          PlayerControls::SteerTowards(*me, towards, std::min(kmh, corner));
+        };
         if (!ram) {
           const float wanted = std::clamp(speed + (gap - 20.0f) * 2.0f, 0.0f, 80.0f);
-          PlayerControls::SteerTowards(*me, gap < 30 ? there : trail[next], wanted);
+          drive(gap < 30 ? there : trail[next], wanted);
           if (gap < 12.0f) me->Brake(1);
           return false;
         }
@@ -185,11 +194,11 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
         lastHealth = health ? health->currentHealth : 0.0f;
         if (droppingBack && gap > 16.0f) droppingBack = false;
         if (droppingBack) {
-          PlayerControls::SteerTowards(*me, there, std::max(0.0f, speed - 20.0f));
+          drive(there, std::max(0.0f, speed - 20.0f));
         } else if (gap < 25.0f) {
-          PlayerControls::SteerTowards(*me, there, speed + 35.0f);
+          drive(there, speed + 35.0f);
         } else {
-          PlayerControls::SteerTowards(*me, trail[next], 90.0f);
+          drive(trail[next], 90.0f);
         }
         return false;
       },
@@ -215,8 +224,10 @@ void Autopilot::CollectPickUps(const std::function<bool()>& over, double until) 
       WaitFor(over, 1.0);
       continue;
     }
-    controls_.DriveTo(nearest->Position(), *roads, [&] { return over() || !nearest->IsActiveInHierarchy(); },
-                      until - world_.Time().RealNow());
+    // Right through it: a narrow vehicle that stops short of the middle misses its volume.
+    controls_.DriveTo(nearest->Position(), *roads,
+                      [&] { return over() || !nearest->IsActiveInHierarchy(); },
+                      until - world_.Time().RealNow(), 60, 0.5f);
   }
 }
 
@@ -288,8 +299,12 @@ void Autopilot::PlayOpenGround(ObjectiveKind kind, const std::function<bool()>& 
     return;
   }
   SceneObject* zone = Visible("ClearingZone");
-  if (zone == nullptr) return;
-  const auto f = frame(zone->Position());
+  if (zone == nullptr || zone->ChildCount() == 0) return;
+  // The rocks go in square to the marked zone, whatever way the car came: a push at a slant
+  // slides a narrow vehicle off the rock's face.
+  Vector3 square = PC::Flat(zone->Forward()).Normalized();
+  if (Dot(PC::Flat(zone->Position() - zone->ChildAt(0).Position()), square) < 0) square = -square;
+  const std::pair f{square, Cross(Vector3::Up(), square)};
   std::vector<SceneObject*> stones;
   for (std::size_t i = 0; i < zone->ChildCount(); ++i) stones.push_back(&zone->ChildAt(i));
   std::sort(stones.begin(), stones.end(), [&](SceneObject* a, SceneObject* b) {

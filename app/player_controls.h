@@ -144,17 +144,24 @@ class PlayerControls {
 
   // Brakes to a standstill.
   bool Stop(double maxSeconds = 10) {
+    bool backwards = false;
     const bool stopped = RunUntil(
         [&] {
           Vehicle* v = Current();
           if (v == nullptr) return true;
-          v->Throttle(0);
+          // Near a standstill the brake pedal reverses: a car rolling backwards is stopped
+          // with the throttle, and the last bit is left to the rolling resistance.
+          backwards = backwards || v->ForwardSpeed() < -0.3f;
+          v->Throttle(backwards && v->ForwardSpeed() < -0.3f ? 1.0f : 0.0f);
           v->Steer(0);
-          v->Brake(1);
+          v->Brake(backwards ? 0.0f : 1.0f);
           return v->Speed() < 0.5f;
         },
         maxSeconds);
-    if (Vehicle* v = Current()) v->Brake(0);
+    if (Vehicle* v = Current()) {
+      v->Throttle(0);
+      v->Brake(0);
+    }
     return stopped;
   }
 
@@ -179,6 +186,37 @@ class PlayerControls {
     reverse_steer_ = v.Steer() >= 0 ? 1.0f : -1.0f;
     reversing_until_ = now + 1.5;
     return true;
+  }
+
+  // How far along the way ahead a driver looks for the next corner.
+  static constexpr float kLookAhead = 30.0f;
+
+  // The point `metres` along a path from `at`, through path[next] and the points after it
+  // (the path's last point when it is shorter).
+  static Vector3 AheadOnPath(const std::vector<Vector3>& path, std::size_t next, Vector3 at,
+                             float metres) {
+    Vector3 from = Flat(at);
+    for (std::size_t i = next; i < path.size(); ++i) {
+      const Vector3 to = Flat(path[i]);
+      const float leg = (to - from).Length();
+      if (leg >= metres && leg > 1e-3f) return from + (to - from) * (metres / leg);
+      metres -= leg;
+      from = to;
+    }
+    return from;
+  }
+
+  // The speed at which the turn onto a point ahead can be made: the arc from the heading to
+  // that point, taken with some grip to spare, as a driver slows for a corner he sees coming.
+  static float CornerKmh(const Vehicle& v, Vector3 ahead) {
+    constexpr float kSideways = 5.0f;  // m/s^2, well within what the tyres hold
+    const Vector3 to = Flat(ahead - v.Object().Position());
+    const float d = to.Length();
+    if (d < 1.0f) return 1000.0f;
+    const float s = std::abs(Cross(Flat(v.Object().Forward()).Normalized(), to / d).y);
+    if (s < 0.05f) return 1000.0f;
+    const float radius = d / (2.0f * s);
+    return std::sqrt(kSideways * radius) * 3.6f;
   }
 
   // Steering, throttle and brake towards a point at a wanted speed, as a thumb would.

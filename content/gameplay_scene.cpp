@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/active_vehicle_focus.h"
+#include "content/ads_manager_object.h"
 #include "content/city_builder.h"
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
@@ -99,6 +100,8 @@ void BuildAppManagers(World& w) {
   manager.StartSoundEffect = MakeClip("start", 1.0);
   manager.WoodenCrashSound = MakeClip("wooden_crash", 0.7);
   manager.EnablePanelSoundEffect = MakeClip("panel", 0.3);
+
+  BuildAdsManager(w);
 }
 
 // ---- The vehicles ----
@@ -157,6 +160,9 @@ SceneObject& BuildVehicle(World& w, SceneObject& parent, int index, const Vehicl
   sirenSource.Clip(siren);
   sirenSource.Loop(true);
   sirenSource.PlayWhenEnabled(true);
+  // Off until the player gets in: a source that plays when enabled would sound on the scene's
+  // first frame, before the helper's first frame could switch it off.
+  sirenSource.Enabled(false);
   references.sirenAudioSource = sirenSource;
 
   // The door and the officer's get-in and get-out animations.
@@ -485,6 +491,10 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
     info.WinAmount = entry.win_amount;
     info.IsTimeLimited = entry.time_limited;
     info.MissionTime = entry.time_seconds;
+    if (const auto limit = settings.time_limits.find(index); limit != settings.time_limits.end()) {
+      info.IsTimeLimited = true;
+      info.MissionTime = limit->second;
+    }
     const MissionSite site{index, places[i].zone, places[i].open_ground, &roads, &root,
                            places[i].shift};
     BuildMissionObjects(w, entry.objective, site, info);

@@ -3,6 +3,7 @@
 // seven garage vehicles with their walking and driving set-ups, the officer, the HUD, every
 // panel with its controls bound, the mission zones and the mission catalogue.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace police {
@@ -15,6 +16,9 @@ struct GameplaySceneSettings {
   // Non-zero: the zones, checkpoints and pick-ups are moved along their streets by offsets drawn
   // from this seed, to show that nothing depends on where exactly they stand.
   std::uint64_t placement_seed = 0;
+  // Mission index -> seconds: gives that mission this time limit in place of the catalogue's
+  // (a mission without one can then be lost by time).
+  std::map<int, float> time_limits;
 };
 
 void BuildGameplayScene(World& world, const GameplaySceneSettings& settings = {});

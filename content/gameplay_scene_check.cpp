@@ -3,9 +3,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "content/ads_manager_object.h"
 #include "content/checkpoints_mission.h"
 #include "content/open_ground_missions.h"
 #include "content/street_missions.h"
+#include "gameplay/car_component_references_helper.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_manager.h"
 #include "gameplay/mission_selection_handler.h"
@@ -140,6 +142,13 @@ void CheckVehicles(const World& world, Checker& check) {
     check.Set(model, where);
     if (!model) continue;
     if (model->IsActive()) check.Fault(where + " starts active");
+    if (const auto* siren = model->Component<CarComponentReferencesHelper>()) {
+      check.Set(siren->sirenAudioSource, where + " CarComponentReferencesHelper.sirenAudioSource");
+      if (siren->sirenAudioSource && siren->sirenAudioSource->Enabled())
+        check.Fault(where + " siren sound starts enabled: it would sound before the player drives");
+    } else {
+      check.Fault(where + " has no CarComponentReferencesHelper");
+    }
     const auto setups = model->ComponentsInDescendants<PlayerWithCar>(true);
     if (setups.size() != 1) {
       check.Fault(where + " has " + std::to_string(setups.size()) + " walking/driving set-ups");
@@ -170,7 +179,8 @@ std::vector<std::string> CheckGameplayScene(const World& world) {
   CheckController(world, check);
   CheckMissions(world, check);
   CheckVehicles(world, check);
-  for (auto* family : {&CheckChaseMissions, &CheckStreetMissions, &CheckOpenGroundMissions})
+  for (auto* family :
+       {&CheckChaseMissions, &CheckStreetMissions, &CheckOpenGroundMissions, &CheckAdsManager})
     for (std::string& fault : family(world)) faults.push_back(std::move(fault));
   auto* profile = world.FindSingle<UserProfileManager>();
   if (profile && profile->UpgradeLevelAfterMissionsComplete < 1)

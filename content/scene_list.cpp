@@ -1,5 +1,7 @@
 #include "content/scene_list.h"
 
+#include "content/ads_manager_object.h"
+
 #include "platform/ui_text_label.h"
 #include "platform/world.h"
 
@@ -15,7 +17,10 @@ void BuildPlaceholder(World& world, const char* title) {
 
 SceneList BuildSceneList(const GameplaySceneSettings& settings) {
   SceneList scenes;
-  scenes.Add(kStartupScene, [](World& w) { BuildPlaceholder(w, "Start-up (placeholder)"); });
+  scenes.Add(kStartupScene, [](World& w) {
+    BuildPlaceholder(w, "Start-up (placeholder)");
+    BuildAdsManager(w);
+  });
   scenes.Add(kMainMenuScene, [](World& w) { BuildPlaceholder(w, "Main menu (placeholder)"); });
   scenes.Add(kGameplayScene, [settings](World& w) { BuildGameplayScene(w, settings); });
   return scenes;

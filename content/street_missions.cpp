@@ -7,6 +7,7 @@
 #include "content/city_builder.h"
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
+#include "gameplay/vehicle_gameplay_handler.h"
 #include "objectives/bank_robbers_handler.h"
 #include "objectives/collectable_handler.h"
 #include "objectives/collectable_item.h"
@@ -14,6 +15,7 @@
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "platform/vehicle.h"
 #include "platform/world.h"
 #include "world/disable_after.h"
 
@@ -285,6 +287,16 @@ void CheckSpeedTraps(const World& world, StreetCheck& check) {
     const std::string where = "SpeedTrapHandler \"" + Where(*trap) + "\"";
     check.TriggerVolume(*trap, where);
     if (trap->RequiredSpeed <= 0) check.Fault(where + " RequiredSpeed is not above 0");
+    // Whatever vehicle the player bought must be able to pass it.
+    for (const VehicleGameplayHandler* garage : world.FindAll<VehicleGameplayHandler>())
+      for (const VehicleInfo& info : garage->Vehicles) {
+        const Vehicle* vehicle =
+            info.VehicleModel ? info.VehicleModel->Component<Vehicle>() : nullptr;
+        if (vehicle && vehicle->TopSpeed() <= static_cast<float>(trap->RequiredSpeed))
+          check.Fault(where + " RequiredSpeed " + std::to_string(trap->RequiredSpeed) +
+                      " is out of reach of \"" + info.VehicleModel->Name() + "\" (top speed " +
+                      std::to_string(static_cast<int>(vehicle->TopSpeed())) + " km/h)");
+      }
     if (!check.Set(trap->TooSlowPopup, where + " TooSlowPopup")) continue;
     if (trap->TooSlowPopup->IsActive()) check.Fault(where + " TooSlowPopup starts active");
     // Nothing else hides it again.

@@ -12,6 +12,7 @@ namespace police {
 class MemoryPreferenceStore : public PreferenceStore {
  public:
   using Value = std::variant<int, float, std::string>;
+  using Values = std::map<std::string, Value, std::less<>>;
 
   int GetInt(std::string_view key, int d = 0) const override { return Get<int>(key, d); }
   float GetFloat(std::string_view key, float d = 0.0f) const override { return Get<float>(key, d); }
@@ -30,6 +31,9 @@ class MemoryPreferenceStore : public PreferenceStore {
   void Save() override { ++saves_; }
   void CommitFrame() override { ++commits_; }
 
+  // Every key and its value, for a test to compare the whole store.
+  const Values& AllValues() const { return values_; }
+
   int Saves() const { return saves_; }
   int Commits() const { return commits_; }
 
@@ -41,7 +45,7 @@ class MemoryPreferenceStore : public PreferenceStore {
     const T* v = std::get_if<T>(&it->second);
     return v ? *v : d;
   }
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
   int saves_ = 0;
   int commits_ = 0;
 };

@@ -307,6 +307,9 @@ void World::CollectGarbage() {
     std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
   }
   index_->objects_with_dead_components.clear();
+  // A behaviour switched on and destroyed before its first frame (its scene went at once) is
+  // still waiting for it: it must not be reached once freed.
+  std::erase_if(first_frame_pending_, [](const Behaviour* b) { return b->destroyed_; });
   dead_objects_.clear();
   for (int list = 0; list < 2; ++list) {
     if (holes_[list] == 0) continue;

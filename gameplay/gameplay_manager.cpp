@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/ads_manager_script.h"
 #include "gameplay/car_component_references_helper.h"
 #include "gameplay/mission_2d_arrow_direction.h"
 #include "gameplay/mission_manager.h"
@@ -64,6 +65,10 @@ void GameplayManager::OnFirstFrame() {
   Show(Envirnment);
   if (auto* overlay = world.FindSingle<NavigationOverlay>())
     if (SceneObject* canvas = overlay->Canvas()) canvas->Activate();
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
+    ads->ShowBannerAd();
+    ads->ShowInterstitial();
+  }
   StartTask(StartUpdate());
   world.Time().TimeScale(1.0);
   if (auto* listener = world.FindSystem<SoundListener>()) {
@@ -158,15 +163,27 @@ void GameplayManager::FuelRefilledContinue() {
   Hide(FuelPanel);
   if (RigidBody* body = CurrentVehicleBody()) body->Kinematic(false);
   stopped_by_fuel_ = false;
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->ShowInterstitial();
 }
 
-void GameplayManager::WatchVideoToGetDoublefuel() { isfuel2x = true; }
+void GameplayManager::WatchVideoToGetDoublefuel() {
+  isfuel2x = true;
+  WatchDoubleFuelVideo();
+}
 
 void GameplayManager::WatchVideoToGetDoublefuelonPanel() {
   isfuel2x = true;
   ResetVehicleDrag();
   PlaySound(&SoundManager::PlayClickSoundEffect);
   Hide(FuelPanel);
+  WatchDoubleFuelVideo();
+}
+
+void GameplayManager::WatchDoubleFuelVideo() {
+  AdsManagerScript* ads = AdsManagerScript::Instance.Get();
+  if (!ads) return;
+  ads->rewardIndex = kDoubleFuelReward;
+  ads->ShowRewardBasedVideo();
 }
 
 void GameplayManager::GiveRewardFuel() {
@@ -205,8 +222,15 @@ void GameplayManager::ConGame() {
 
 // ---- The end of a mission run ----
 
+bool GameplayManager::EndRun() {
+  MissionManager* missions = MissionManager::Instance.Get();
+  if (missions == nullptr || missions->EndRun()) return true;
+  GetWorld().GetLog().Info(kResultIgnoredLog);
+  return false;
+}
+
 void GameplayManager::GameCompletedDelay(float DelayTime) {
-  if (MissionManager* missions = MissionManager::Instance.Get()) missions->IsInMission = false;
+  if (!EndRun()) return;
   PlaySound(&SoundManager::PlayMissionCompleteSoundEffect);
   Show(MissionCompletePopup);
   Schedule(kGameCompleted, DelayTime);
@@ -219,7 +243,7 @@ void GameplayManager::GameCompleted() {
 }
 
 void GameplayManager::GameFailedDelay(float DelayTime) {
-  if (MissionManager* missions = MissionManager::Instance.Get()) missions->IsInMission = false;
+  if (!EndRun()) return;
   PlaySound(&SoundManager::PlayMissionFailedSoundEffect);
   Show(MissionFailedPopup);
   Schedule(kGameFailed, DelayTime);
@@ -239,6 +263,7 @@ void GameplayManager::ResetMissionValues() {
   Hide(MissionFailedPanel);
   Hide(MissionCompletePanel);
   if (MissionManager* missions = MissionManager::Instance.Get()) missions->MissionOver();
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->ShowInterstitial();
 }
 
 // ---- Leaving the scene ----
@@ -256,6 +281,7 @@ void GameplayManager::LeaveScene(const char* scene, int openGarage) {
   PlaySound(&SoundManager::PlayClickSoundEffect);
   Show(LoadingScreen);
   GetWorld().LoadScene(scene);
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->HideBannerAd();
 }
 
 void GameplayManager::GoToMainMenu() { LeaveScene(kMainMenuScene, 0); }

@@ -7,6 +7,10 @@
 // which opens the out-of-fuel panel and stops the car. A double-fuel reward fills the tank for
 // twice the usual time: `time` goes back to minus one tank, so the main gauge holds full while
 // the double-fuel gauge drains, then drains itself.
+//
+// The first result of a run stands: from the first win or loss report of a mission run until a
+// mission starts again, later reports are ignored, so a lost run is never paid or shown as won
+// and a won run is paid once.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +60,13 @@ class GameplayManager : public Behaviour {
   static constexpr const char* kMainMenuScene = "02_MainMenu";
   static constexpr const char* kOpenGarageKey = "OpenGarage";
   static constexpr const char* kMasterVolumeKey = "volume";
+  static constexpr const char* kResultIgnoredLog =
+      "Mission result ignored: the run has already ended";
   // Seconds of free driving one tank lasts.
   static constexpr float kTankSeconds = 60.0f;
   static constexpr int kOfficerSpots = 7;
+  // The ad manager's reward index of the double-fuel video.
+  static constexpr int kDoubleFuelReward = 1;
 
   // The city; activated on start.
   Handle<SceneObject> Envirnment;
@@ -141,11 +149,15 @@ class GameplayManager : public Behaviour {
 
  private:
   void PlaceOfficer();
+  void WatchDoubleFuelVideo();
   void LeaveScene(const char* scene, int openGarage);
   void ResumeAfterEmptyTank(float masterVolume);
   // The rigid body of the vehicle the vehicle controller package treats as the player's.
   RigidBody* CurrentVehicleBody() const;
   bool FuelBurns() const;
+  // Whether a result report is the first of its run (MissionManager::EndRun); a later report
+  // of the same run pays nothing, plays no sound and shows nothing.
+  bool EndRun();
 
   // The car was stopped by an empty tank and waits for a refill.
   bool stopped_by_fuel_ = false;

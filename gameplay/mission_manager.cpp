@@ -135,6 +135,12 @@ void MissionManager::MissionOver() {
   IsInMission = false;
 }
 
+bool MissionManager::EndRun() {
+  if (!IsInMission) return false;
+  IsInMission = false;
+  return true;
+}
+
 void MissionManager::GiveCash() {
   const MissionInfo* mission = Selected();
   if (!mission) return;
@@ -170,8 +176,9 @@ void MissionManager::OnEveryFrame() {
   SetText(TimmerText, FormatTimeLeft(MissionTimeLeft));
   if (MissionTimeLeft <= 0.0f) {
     MissionTimeLeft = 0.0f;
-    IsInMission = false;
+    // The report ends the run; without a controller the run ends here all the same.
     if (game) game->GameFailedDelay(kFailReportDelay);
+    IsInMission = false;
   }
 }
 

@@ -86,6 +86,7 @@ class MissionManager : public Behaviour {
 
   Handle<GameplayManager> gameManager;
   int MissionSelected = 0;
+  // True from the start of a mission until its first result is reported: the run is open.
   bool IsInMission = false;
   float MissionTimeLeft = 0.0f;
 
@@ -103,6 +104,11 @@ class MissionManager : public Behaviour {
   void MissionOver();
   void GiveCash();
   void PlaySoundEffectCameraMove();
+
+  // The first result of a run stands: true for the first win or loss reported since the
+  // mission started, which ends the run; false for every later report until a mission starts
+  // again, and while no mission runs.
+  bool EndRun();
 
   // "mm:ss" as the countdown shows it: whole minutes and the remainder's seconds, each to the
   // nearest whole number and at least two digits.

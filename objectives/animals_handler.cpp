@@ -21,7 +21,6 @@ void AnimalsHandler::OnFirstFrame() {
 void AnimalsHandler::OnEnabling() {
   no_of_totalAnimals = static_cast<int>(Object().ChildCount());
   no_of_animalReached = 0;
-  reported_ = false;
   ResetStonesPosition();
   if (SceneObject* cam = ActionCam.Get()) cam->Deactivate();
 }
@@ -42,8 +41,7 @@ void AnimalsHandler::OnVolumeEntered(Collider& other) {
 }
 
 void AnimalsHandler::CheckIfCompleted() {
-  if (no_of_animalReached < no_of_totalAnimals || reported_) return;
-  reported_ = true;
+  if (no_of_animalReached < no_of_totalAnimals) return;
   if (GameplayManager* game = GameplayManager::Instance.Get())
     game->GameCompletedDelay(kCompletionDelay);
 }

@@ -2,8 +2,7 @@
 // The pen of the animal mission. Its children are the animals; each enabling starts a fresh run:
 // the animals go back to their start spots and the count returns to 0. An animal is counted the
 // first time its collider enters the pen's volume, and the run is won once as many animals were
-// counted as the pen has children. A run reports its win once, even if a further animal (one
-// that is not a child of the pen) walks in afterwards.
+// counted as the pen has children.
 #include <string_view>
 
 #include "platform/behaviour.h"
@@ -40,8 +39,6 @@ class AnimalsHandler : public Behaviour {
  private:
   void ResetStonesPosition();
   void CheckIfCompleted();
-
-  bool reported_ = false;
 };
 
 }  // namespace police

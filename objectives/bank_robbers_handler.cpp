@@ -1,7 +1,6 @@
 #include "objectives/bank_robbers_handler.h"
 
 #include "gameplay/gameplay_manager.h"
-#include "gameplay/mission_manager.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
@@ -62,10 +61,6 @@ Task BankRobbersHandler::CompleteMission() {
 }
 
 void BankRobbersHandler::CheckIfCompleted() {
-  // The countdown may have run out during the pause: a failed run is not also won.
-  if (const MissionManager* missions = MissionManager::Instance.Get();
-      missions && !missions->IsInMission)
-    return;
   if (GameplayManager* game = GameplayManager::Instance.Get())
     game->GameCompletedDelay(kCompletionDelay);
 }

@@ -5,8 +5,7 @@
 // during that pause ends the task, so nothing is reported.
 //
 // A run has one arrival: further vehicles entering before the site is enabled again change nothing,
-// so the mission is never paid twice. A run that ended during the pause (its countdown ran out) is
-// not reported as won.
+// so the arrest is not played over again.
 #include <string_view>
 #include <vector>
 

@@ -1,13 +1,11 @@
 #include "objectives/collectable_handler.h"
 
 #include "gameplay/gameplay_manager.h"
-#include "gameplay/mission_manager.h"
 
 namespace police {
 
 void CollectableHandler::OnEnabling() {
   TotalCheckpointCollected = 0;
-  reported_ = false;
   for (const Handle<SceneObject>& pickUp : Checkpoints)
     if (SceneObject* o = pickUp.Get()) o->Activate();
 }
@@ -18,12 +16,7 @@ void CollectableHandler::CheckpointCollected() {
 }
 
 void CollectableHandler::CheckIfCompleted() {
-  if (reported_ || TotalCheckpointCollected < static_cast<int>(Checkpoints.size())) return;
-  // A run that already ended (its time ran out) is not won afterwards.
-  if (const MissionManager* missions = MissionManager::Instance.Get();
-      missions && !missions->IsInMission)
-    return;
-  reported_ = true;
+  if (TotalCheckpointCollected < static_cast<int>(Checkpoints.size())) return;
   if (GameplayManager* game = GameplayManager::Instance.Get())
     game->GameCompletedDelay(kCompletionDelay);
 }

@@ -1,9 +1,6 @@
 #pragma once
 // Owns a mission's pick-ups and counts them: each enabling starts a fresh run with every pick-up
-// shown again, and the run is won once as many pick-ups were collected as the set holds. A run
-// reports its win once, even if a further pick-up that names this handler (one outside
-// `Checkpoints`) is collected afterwards, and never once the mission's run has ended without it
-// (the countdown ran out while the pick-ups were still out).
+// shown again, and the run is won once as many pick-ups were collected as the set holds.
 #include <string_view>
 #include <vector>
 
@@ -32,8 +29,6 @@ class CollectableHandler : public Behaviour {
 
  private:
   void CheckIfCompleted();
-
-  bool reported_ = false;
 };
 
 }  // namespace police

@@ -1,6 +1,7 @@
 #include "objectives/health_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/scene_object.h"
@@ -20,6 +21,11 @@ void HealthManager::ResetHealthValues() {
 }
 
 void HealthManager::ApplyDamage(float damageValue) {
+  // It can be called by name from the scene: a NaN or infinity would stick in the health for good.
+  if (!std::isfinite(damageValue)) {
+    GetWorld().GetLog().Error(std::string(kDamageRefusedLog) + std::to_string(damageValue));
+    return;
+  }
   currentHealth -= damageValue;
   if (currentHealth <= 0.0f) {
     // Held at 0 after death too, so later hits neither raise the event again nor drive the

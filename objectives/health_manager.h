@@ -23,6 +23,9 @@ class HealthManager : public Behaviour {
   static constexpr std::string_view kOnDeathFunction = "OnDeathFunction";
   // Share of the bar drained per second of game time.
   static constexpr float kDrainRate = 0.5f;
+  // Followed by the refused value.
+  static constexpr std::string_view kDamageRefusedLog =
+      "Damage that is not a finite number refused: ";
 
   float MaxHealth = 100.0f;
   // Set to MaxHealth each time the behaviour is enabled.
@@ -36,6 +39,7 @@ class HealthManager : public Behaviour {
 
   void OnEnabling() override;
 
+  // Damage that is not a finite number is refused with an error line and changes nothing.
   void ApplyDamage(float damageValue);
   void ResetHealthValues();
   void OnDeathFunction();

@@ -1,7 +1,6 @@
 #include "objectives/speed_trap_handler.h"
 
 #include "gameplay/gameplay_manager.h"
-#include "gameplay/mission_manager.h"
 #include "gameplay/vehicle_gameplay_handler.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
@@ -33,10 +32,7 @@ void SpeedTrapHandler::OnVolumeEntered(Collider& other) {
   SoundManager* sound = SoundManager::Instance.Get();
   if (speed > static_cast<float>(RequiredSpeed)) {
     if (sound) sound->PlayIncreaseCashSoundEffect();
-    // A run that already ended is not won afterwards.
-    const MissionManager* missions = MissionManager::Instance.Get();
-    if (GameplayManager* game = GameplayManager::Instance.Get();
-        game && (!missions || missions->IsInMission))
+    if (GameplayManager* game = GameplayManager::Instance.Get())
       game->GameCompletedDelay(kCompletionDelay);
     IsCheckpointCollected = true;
     return;

@@ -2,7 +2,7 @@
 // A speed trap on a trigger volume: a vehicle passing it while the player's vehicle goes faster
 // than `RequiredSpeed` wins the mission; a slower pass plays the failed sound, shows `TooSlowPopup`
 // and leaves the trap armed for another try. The vehicle measured is the player's vehicle of the
-// moment the trap was enabled. A pass after the mission's run has ended is not reported as a win.
+// moment the trap was enabled.
 #include "platform/behaviour.h"
 #include "platform/handle.h"
 #include "platform/scene_object.h"

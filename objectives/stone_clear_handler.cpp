@@ -21,7 +21,6 @@ void StoneClearHandler::OnFirstFrame() {
 void StoneClearHandler::OnEnabling() {
   no_of_TotalStones = static_cast<int>(Object().ChildCount());
   stoneClear = 0;
-  reported_ = false;
   ResetStonesPosition();
 }
 
@@ -52,8 +51,7 @@ void StoneClearHandler::OnVolumeLeft(Collider& other) {
 }
 
 void StoneClearHandler::CheckIfCompleted() {
-  if (stoneClear < no_of_TotalStones || reported_) return;
-  reported_ = true;
+  if (stoneClear < no_of_TotalStones) return;
   if (GameplayManager* game = GameplayManager::Instance.Get())
     game->GameCompletedDelay(kCompletionDelay);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The clearing zone of the stone mission. Its children are the stones; it counts the stones
 // inside its volume, uncounting any that leave, and the run is won when an entry brings the
-// count to the number of stones. Each enabling puts every stone back on its start spot. A run
-// reports its win once: a stone pushed out and back in after the win pays nothing more.
+// count to the number of stones. Each enabling puts every stone back on its start spot.
 #include <string_view>
 
 #include "platform/behaviour.h"
@@ -29,8 +28,6 @@ class StoneClearHandler : public Behaviour {
  private:
   void ResetStonesPosition();
   void CheckIfCompleted();
-
-  bool reported_ = false;
 };
 
 }  // namespace police

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/world.h"
 
@@ -17,9 +18,24 @@ void SoundManager::OnCreation() {
 }
 
 float SoundManager::MusicVolume() const { return GetWorld().Prefs().GetFloat("MusicVolume", 0.3f); }
-void SoundManager::MusicVolume(float volume) { GetWorld().Prefs().SetFloat("MusicVolume", volume); }
+void SoundManager::MusicVolume(float volume) { Store("MusicVolume", volume); }
 float SoundManager::SFXVolume() const { return GetWorld().Prefs().GetFloat("SFXVolume", 1.0f); }
-void SoundManager::SFXVolume(float volume) { GetWorld().Prefs().SetFloat("SFXVolume", volume); }
+void SoundManager::SFXVolume(float volume) { Store("SFXVolume", volume); }
+
+std::optional<float> SoundManager::Level(const char* setting, float volume) const {
+  if (!std::isfinite(volume)) {
+    GetWorld().GetLog().Error(std::string(setting) + " refused: " + std::to_string(volume) +
+                              " is not a level from 0 to 1");
+    return std::nullopt;
+  }
+  return std::clamp(volume, 0.0f, 1.0f);
+}
+
+std::optional<float> SoundManager::Store(const char* setting, float volume) {
+  const std::optional<float> level = Level(setting, volume);
+  if (level) GetWorld().Prefs().SetFloat(setting, *level);
+  return level;
+}
 
 float SoundManager::ToDecibels(float level) {
   if (!(level > 0.0f)) return kSilentDecibels;
@@ -27,13 +43,13 @@ float SoundManager::ToDecibels(float level) {
 }
 
 void SoundManager::UpdateMusicVolume(float volume) {
-  if (MusicAudioMixer) MusicAudioMixer->SetParameter("MusicVolume", ToDecibels(volume));
-  MusicVolume(volume);
+  const std::optional<float> level = Store("MusicVolume", volume);
+  if (level && MusicAudioMixer) MusicAudioMixer->SetParameter("MusicVolume", ToDecibels(*level));
 }
 
 void SoundManager::UpdateSFXVolume(float volume) {
-  if (SFXAudioMixer) SFXAudioMixer->SetParameter("SFXVolume", ToDecibels(volume));
-  SFXVolume(volume);
+  const std::optional<float> level = Store("SFXVolume", volume);
+  if (level && SFXAudioMixer) SFXAudioMixer->SetParameter("SFXVolume", ToDecibels(*level));
 }
 
 void SoundManager::OnFirstFrame() {

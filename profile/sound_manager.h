@@ -3,6 +3,7 @@
 // one-shot effects, all played on one source so they may overlap. Lives for the whole run of
 // the app; a later copy removes itself.
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/behaviour.h"
@@ -36,6 +37,8 @@ class SoundManager : public Behaviour {
   Clip WoodenCrashSound;
   Clip EnablePanelSoundEffect;
 
+  // Levels are kept within 0..1; one that is not a finite number is refused with an error line
+  // and changes nothing.
   float MusicVolume() const;
   void MusicVolume(float volume);
   float SFXVolume() const;
@@ -64,6 +67,10 @@ class SoundManager : public Behaviour {
 
  private:
   void PlayOnce(const Clip& clip);
+  // `volume` within 0..1, or nothing (with an error line) when it is not a finite number.
+  std::optional<float> Level(const char* setting, float volume) const;
+  // Stores the checked level under `setting` and returns it.
+  std::optional<float> Store(const char* setting, float volume);
 };
 
 }  // namespace police

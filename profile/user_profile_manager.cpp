@@ -1,5 +1,6 @@
 #include "profile/user_profile_manager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/world.h"
@@ -58,22 +59,37 @@ std::string UserProfileManager::DisplayUsername() const {
   return GetWorld().Prefs().GetString("Username", "Player");
 }
 
-int UserProfileManager::ProfileLevel() const {
-  return TotalMissionWon() / UpgradeLevelAfterMissionsComplete + 1;
+// The figures are worked out in 64 bits: no counter the store can hold traps (INT_MIN / -1) or
+// wraps, and every ordinary value gives the same result as the 32-bit sums.
+namespace {
+
+using Wide = long long;
+
+int ClampToInt(Wide value) {
+  return static_cast<int>(std::clamp<Wide>(value, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()));
 }
 
+}  // namespace
+
+Wide UserProfileManager::LevelsWon() const {
+  // A level size below 1 is a fault of the scene; it counts as 1 rather than dividing by 0.
+  return Wide{TotalMissionWon()} / std::max(UpgradeLevelAfterMissionsComplete, 1);
+}
+
+int UserProfileManager::ProfileLevel() const { return ClampToInt(LevelsWon() + 1); }
+
 float UserProfileManager::ProfileNextLevelFillAmount() const {
-  const int won = TotalMissionWon();
   // The 10 is fixed: it does not follow UpgradeLevelAfterMissionsComplete.
-  return static_cast<float>(won - (won / UpgradeLevelAfterMissionsComplete) * 10) / 10.0f;
+  return static_cast<float>(Wide{TotalMissionWon()} - LevelsWon() * 10) / 10.0f;
 }
 
 float UserProfileManager::DifficultyLevel() const {
-  const int played = TotalMissionPlayed();
-  const int won = TotalMissionWon();
-  const int failed = TotalMissionFailed();
-  if (played == 0 || played == won + failed) return 0.0f;
-  return static_cast<float>(won / (played - won - failed));
+  const Wide played = TotalMissionPlayed();
+  const Wide won = TotalMissionWon();
+  const Wide open = played - won - TotalMissionFailed();
+  if (played == 0 || open == 0) return 0.0f;
+  return static_cast<float>(won / open);
 }
 
 }  // namespace police

@@ -47,6 +47,8 @@ class UserProfileManager : public Behaviour {
   float DifficultyLevel() const;
 
  private:
+  // Won missions divided by the level size.
+  long long LevelsWon() const;
   int Read(const char* key) const;
   void Write(const char* key, int value);
 };

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/autopilot.h"
+#include "content/gameplay_scene.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
+#include "content/vehicle_catalogue.h"
 #include "engine/engine_systems.h"
+#include "platform/vehicle.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
 #include "tests/support/test_world.h"
@@ -16,23 +21,26 @@ namespace {
 
 using testing::TestWorld;
 
-// The autopilot finds its way from what is on screen, so moving the zones, checkpoints and
-// pick-ups along their streets changes nothing about the result.
-class MovedLayout : public ::testing::TestWithParam<std::uint64_t> {};
-
-TEST_P(MovedLayout, EveryMissionIsStillWon) {
+// Plays the whole catalogue with the stored vehicle choice on a layout moved by the seed (0:
+// as the scene author set it), and checks every mission is won and paid.
+void WinsEveryMission(int vehicle, std::uint64_t layoutSeed) {
   UserProfileManager::Instance.Reset();
   SoundManager::Instance.Reset();
   GameplaySceneSettings settings;
-  settings.placement_seed = GetParam();
+  settings.placement_seed = layoutSeed;
   std::vector<std::string> said;
   TestWorld tw{BuildSceneList(settings)};
+  tw.prefs.SetInt("VehicleSelected", vehicle);
   EngineSystems systems{tw.world};
   ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
   tw.Frames(2);
   Autopilot pilot(tw.world, tw.runner, systems.input,
                   [&said](const std::string& line) { said.push_back(line); });
   ASSERT_TRUE(pilot.Board());
+  const Vehicle* driven = systems.vehicles.PlayerVehicle();
+  ASSERT_NE(driven, nullptr);
+  EXPECT_EQ(driven->Object().Name(),
+            std::string(gameplay_scene::kVehicle) + std::to_string(vehicle));
   int cash = 0;
   const auto catalogue = MissionCatalogue();
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
@@ -44,7 +52,36 @@ TEST_P(MovedLayout, EveryMissionIsStillWon) {
   EXPECT_EQ(tw.prefs.GetInt("Cash"), cash);
 }
 
+// The autopilot finds its way from what is on screen, so moving the zones, checkpoints and
+// pick-ups along their streets changes nothing about the result.
+class MovedLayout : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(MovedLayout, EveryMissionIsStillWon) { WinsEveryMission(0, GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u));
+
+// Whatever vehicle a player bought, every mission of the catalogue can be won with it, on the
+// authored layout and on moved ones: those where a narrow motorbike once stopped short of a
+// pick-up and lost the getaway car at a corner, and one where a fast car can get held back
+// behind the getaway car.
+class EveryVehicle : public ::testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
+
+TEST_P(EveryVehicle, WinsEveryMission) {
+  const auto [vehicle, layoutSeed] = GetParam();
+  WinsEveryMission(vehicle, layoutSeed);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<EveryVehicle::ParamType>& info) {
+  const auto [vehicle, layoutSeed] = info.param;
+  return std::string(VehicleCatalogue()[static_cast<std::size_t>(vehicle)].name) + "_layout" +
+         std::to_string(layoutSeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GarageVehicles, EveryVehicle,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(VehicleCatalogue().size())),
+                       ::testing::Values(0u, 16u, 53u, 1000000000028u)),
+    CaseName);
 
 }  // namespace
 }  // namespace police

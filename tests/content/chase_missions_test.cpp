@@ -28,6 +28,7 @@
 #include "platform/vehicle_computer_driver.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
+#include "tests/content/mission_driving.h"
 #include "tests/support/test_driver.h"
 #include "tests/support/test_world.h"
 
@@ -37,29 +38,11 @@ namespace {
 using testing::TestDriver;
 using testing::TestWorld;
 
-Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
-
 int MissionOfKind(ObjectiveKind kind) {
   const auto catalogue = MissionCatalogue();
   for (std::size_t i = 0; i < catalogue.size(); ++i)
     if (catalogue[i].objective == kind) return static_cast<int>(i);
   return -1;
-}
-
-// Steering, throttle and brake towards a point at a wanted speed, as a thumb on the screen would.
-void SteerTowards(Vehicle& v, Vector3 towards, float wantedKmh) {
-  const Vector3 to = Flat(towards - v.Object().Position()).Normalized();
-  const Vector3 forward = Flat(v.Object().Forward()).Normalized();
-  const float angle = std::atan2(Cross(forward, to).y, Dot(forward, to));
-  v.Steer(std::clamp(angle * 2.0f, -1.0f, 1.0f));
-  const float wanted = std::abs(angle) > 0.6f ? std::min(wantedKmh, 25.0f) : wantedKmh;
-  if (v.Speed() < wanted) {
-    v.Throttle(1);
-    v.Brake(0);
-  } else {
-    v.Throttle(0);
-    v.Brake(v.Speed() > wanted + 8 ? 1.0f : 0.0f);
-  }
 }
 
 struct ChaseFixture : ::testing::Test {
@@ -77,12 +60,7 @@ struct ChaseFixture : ::testing::Test {
   bool Shown(const Handle<SceneObject>& o) const { return o && o->IsActive(); }
 
   void GetIn() {
-    SceneObject& officer = *tw.world.FindObject(gameplay_scene::kOfficer);
-    SceneObject& car = *VehicleGameplayHandler::Instance->CurrentPlayer;
-    ASSERT_TRUE(driver.WalkTo(officer, car.FindChild("DoorZone")->Position()));
-    ASSERT_TRUE(tw.runner.RunUntil([&] { return Shown(Game().OpenDoor); }, 2));
-    ASSERT_TRUE(driver.Press("OpenDoor"));
-    ASSERT_TRUE(tw.runner.RunUntil([&] { return PlayerWithCar::Instance->Driver->IsActive(); }, 5));
+    ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver));
   }
 
   // Drives along the roads; an empty tank on the way is refilled from its panel.
@@ -122,49 +100,8 @@ struct ChaseFixture : ::testing::Test {
     return true;
   }
 
-  // Drives behind a computer-driven car along its route. Keeps `gap` metres behind it, or, to
-  // ram it, closes in faster than it goes and drops back after each hit.
   bool Chase(SceneObject& target, bool ram, const std::function<bool()>& done, double seconds) {
-    auto* route = target.Component<VehicleComputerDriver>();
-    auto* targetCar = target.Component<Vehicle>();
-    auto* health = target.Component<HealthManager>();
-    std::vector<Vector3> path{target.Position()};
-    for (const auto& w : route->Route()) path.push_back(w->Position());
-    std::size_t next = 0;
-    bool droppingBack = false;
-    float lastHealth = health ? health->currentHealth : 0.0f;
-    const bool ok = tw.runner.RunUntil(
-        [&] {
-          if (done()) return true;
-          Vehicle* me = driver.Current();
-          const Vector3 at = me->Object().Position();
-          while (Flat(path[next] - at).Length() < 8.0f) {
-            next = (next + 1) % path.size();
-            if (next == 0) next = 1;  // the route laps from its first waypoint
-          }
-          const float gap = Flat(target.Position() - at).Length();
-          const float theirs = targetCar->Speed();
-          if (!ram) {
-            const float wanted = std::clamp(theirs + (gap - 20.0f) * 2.0f, 0.0f, 80.0f);
-            SteerTowards(*me, gap < 30 ? target.Position() : path[next], wanted);
-            if (gap < 12.0f) me->Brake(1);
-            return false;
-          }
-          if (health && health->currentHealth < lastHealth) droppingBack = true;
-          lastHealth = health ? health->currentHealth : 0.0f;
-          if (droppingBack && gap > 16.0f) droppingBack = false;
-          if (droppingBack) {
-            SteerTowards(*me, target.Position(), std::max(0.0f, theirs - 20.0f));
-          } else if (gap < 25.0f) {
-            SteerTowards(*me, target.Position(), theirs + 35.0f);
-          } else {
-            SteerTowards(*me, path[next], 90.0f);
-          }
-          return false;
-        },
-        seconds);
-    driver.Stop();
-    return ok;
+    return testing::ChaseCar(driver, target, ram, done, seconds);
   }
 
   SceneObject& MissionCar(int index) { return *Missions().Missions[index].FollowTarget; }
@@ -312,12 +249,18 @@ TEST_F(ChaseFixture, RammingTheGetawayCarDamagesItAndItsDeathStopsIt) {
   auto& health = *car.Component<HealthManager>();
   auto& watch = *car.Component<TargetDistanceHandler>();
   EXPECT_EQ(health.currentHealth, health.MaxHealth);
+  // One chase to the end: stopping after the first hit would let the car get away.
+  bool damagedAlive = false;
   ASSERT_TRUE(Chase(
-      car, true, [&] { return health.currentHealth < health.MaxHealth; }, 60));
-  EXPECT_FALSE(health.isDead);
-  EXPECT_TRUE(Missions().IsInMission);
-  ASSERT_TRUE(Chase(
-      car, true, [&] { return health.isDead; }, 60));
+      car, true,
+      [&] {
+        if (health.currentHealth < health.MaxHealth && !health.isDead && Missions().IsInMission)
+          damagedAlive = true;
+        return health.isDead || !Missions().IsInMission;
+      },
+      120));
+  EXPECT_TRUE(damagedAlive);
+  ASSERT_TRUE(health.isDead);
   EXPECT_TRUE(watch.missionComplete);
   EXPECT_FALSE(car.Component<Vehicle>()->EngineRunning());
   EXPECT_TRUE(Shown(Game().MissionCompletePopup));

@@ -7,12 +7,14 @@
 #include "content/road_network.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
+#include "gameplay/car_component_references_helper.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_manager.h"
 #include "gameplay/player_with_car.h"
 #include "gameplay/vehicle_gameplay_handler.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
+#include "tests/content/mission_driving.h"
 #include "tests/support/test_driver.h"
 #include "tests/support/test_world.h"
 
@@ -42,6 +44,47 @@ TEST_F(GameplaySceneFixture, TheBuiltSceneIsConsistent) {
   EXPECT_TRUE(bindings.empty()) << bindings.front();
   const auto faults = CheckGameplayScene(tw.world);
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(GameplaySceneFixture, TheCheckFindsASirenThatWouldSoundAtTheStart) {
+  ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
+  SceneObject& vehicle = *VehicleGameplayHandler::Instance->Vehicles[2].VehicleModel;
+  vehicle.Component<CarComponentReferencesHelper>()->sirenAudioSource->Enabled(true);
+  const auto faults = CheckGameplayScene(tw.world);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults.front(),
+            "vehicle 2 siren sound starts enabled: it would sound before the player drives");
+}
+
+// No siren is heard before the player drives, from the scene's very first frame on and again
+// after a restart; getting in switches the siren's sound on (its lights wait for their button).
+TEST_F(GameplaySceneFixture, NoSirenIsHeardBeforeThePlayerDrives) {
+  for (int vehicle : {0, 3}) {
+    SCOPED_TRACE(vehicle);
+    tw.prefs.SetInt("VehicleSelected", vehicle);
+    systems.audio.ClearHeard();
+    for (int load = 0; load < 2; ++load) {
+      SCOPED_TRACE(load);
+      if (load == 0) {
+        ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
+      } else {
+        GameplayManager::Instance->RestartGame();
+      }
+      tw.Frames(1);
+      ASSERT_TRUE(VehicleGameplayHandler::Instance);
+      EXPECT_EQ(systems.audio.CountOf("siren"), 0u) << "heard on the first frame";
+      tw.Seconds(3);
+      EXPECT_EQ(systems.audio.CountOf("siren"), 0u);
+
+      ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver));
+      SceneObject& car = *VehicleGameplayHandler::Instance->CurrentPlayer;
+      const auto* siren = car.Component<CarComponentReferencesHelper>();
+      EXPECT_TRUE(siren->sirenAudioSource->Enabled());
+      EXPECT_FALSE(siren->Siren->IsActive());
+      EXPECT_EQ(systems.audio.CountOf("siren"), 1u);
+      systems.audio.ClearHeard();
+    }
+  }
 }
 
 TEST_F(GameplaySceneFixture, StartsOnFootBesideTheSelectedVehicle) {

@@ -31,6 +31,7 @@
 #include "platform/physics.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
+#include "tests/content/mission_driving.h"
 #include "tests/objectives/open_ground_driving.h"
 #include "tests/support/test_driver.h"
 #include "tests/support/test_world.h"
@@ -71,13 +72,7 @@ struct OpenGroundMissions : ::testing::Test {
   }
 
   void GetIn() {
-    SceneObject& officer = *tw.world.FindObject(gameplay_scene::kOfficer);
-    SceneObject& car = *VehicleGameplayHandler::Instance->CurrentPlayer;
-    ASSERT_TRUE(driver.WalkTo(officer, car.FindChild("DoorZone")->Position()));
-    ASSERT_TRUE(
-        tw.runner.RunUntil([&] { return GameplayManager::Instance->OpenDoor->IsActive(); }, 2));
-    ASSERT_TRUE(driver.Press("OpenDoor"));
-    ASSERT_TRUE(tw.runner.RunUntil([&] { return PlayerWithCar::Instance->Driver->IsActive(); }, 5));
+    ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver));
   }
 
   // Free driving burns fuel; a player refills from the out-of-fuel panel and drives on.

@@ -24,8 +24,10 @@
 #include "objectives/speed_trap_handler.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
+#include "platform/vehicle.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
+#include "tests/content/mission_driving.h"
 #include "tests/support/test_driver.h"
 #include "tests/support/test_world.h"
 #include "world/disable_after.h"
@@ -33,58 +35,11 @@
 namespace police {
 namespace {
 
+using testing::RouteAvoiding;
 using testing::TestDriver;
 using testing::TestWorld;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
-
-// The shortest way along the roads from `from` to `to` that keeps off every road holding one of
-// `avoid` (the other missions' zones, which would open their own briefing): the junctions to pass,
-// then `to`.
-std::vector<Vector3> RouteAvoiding(const RoadNetwork& roads, Vector3 from, Vector3 to,
-                                   const std::vector<Vector3>& avoid) {
-  std::vector<bool> blocked(roads.Roads().size(), false);
-  for (Vector3 p : avoid) blocked[static_cast<std::size_t>(roads.NearestRoadPoint(p).road)] = true;
-  const int start = roads.NearestRoadPoint(from).road;
-  const int goal = roads.NearestRoadPoint(to).road;
-  if (start == goal) return {to};
-  const std::size_t n = roads.Junctions().size();
-  const float kFar = std::numeric_limits<float>::max();
-  std::vector<float> dist(n, kFar);
-  std::vector<int> previous(n, -1);
-  std::vector<bool> done(n, false);
-  auto at = [&](int j) { return roads.Junctions()[static_cast<std::size_t>(j)].position; };
-  for (int j : {roads.Roads()[start].a, roads.Roads()[start].b})
-    dist[j] = Flat(at(j) - from).Length();
-  for (;;) {
-    int best = -1;
-    for (std::size_t j = 0; j < n; ++j)
-      if (!done[j] && dist[j] < kFar && (best < 0 || dist[j] < dist[best]))
-        best = static_cast<int>(j);
-    if (best < 0) break;
-    done[best] = true;
-    for (int r : roads.RoadsAt(best)) {
-      if (blocked[r]) continue;
-      const RoadNetwork::Road& road = roads.Roads()[r];
-      const int other = road.a == best ? road.b : road.a;
-      const float d = dist[best] + Flat(at(other) - at(best)).Length();
-      if (d < dist[other]) {
-        dist[other] = d;
-        previous[other] = best;
-      }
-    }
-  }
-  int last = -1;
-  float bestTotal = kFar;
-  for (int j : {roads.Roads()[goal].a, roads.Roads()[goal].b}) {
-    if (dist[j] == kFar) continue;
-    const float total = dist[j] + Flat(to - at(j)).Length();
-    if (total < bestTotal) bestTotal = total, last = j;
-  }
-  std::vector<Vector3> route{to};
-  for (int j = last; j >= 0; j = previous[j]) route.insert(route.begin(), at(j));
-  return route;
-}
 
 // Mission roots start inactive, out of reach of a lookup by name.
 SceneObject& MissionRoot(const World& world, int index) {
@@ -116,20 +71,12 @@ struct StreetMissionsFixture : ::testing::Test {
     roads = tw.world.FindSingle<RoadNetwork>();
     game = GameplayManager::Instance.Get();
     missions = MissionManager::Instance.Get();
-    // Zones are hidden during a mission, out of reach of a lookup by name.
-    for (std::size_t i = 0; i < missions->Missions.size(); ++i)
-      zones.push_back(
-          tw.world.FindObject(std::string(gameplay_scene::kZone) + std::to_string(i))->Position());
+    zones = testing::ZonePositions(tw.world, missions->Missions.size());
   }
 
   // Walks up to the parked car and gets in.
   void GetIn() {
-    SceneObject& officer = *tw.world.FindObject(gameplay_scene::kOfficer);
-    SceneObject& car = *VehicleGameplayHandler::Instance->CurrentPlayer;
-    ASSERT_TRUE(driver.WalkTo(officer, car.FindChild("DoorZone")->Position()));
-    ASSERT_TRUE(tw.runner.RunUntil([&] { return game->OpenDoor->IsActive(); }, 2));
-    ASSERT_TRUE(driver.Press("OpenDoor"));
-    ASSERT_TRUE(tw.runner.RunUntil([&] { return PlayerWithCar::Instance->Driver->IsActive(); }, 5));
+    ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver));
   }
 
   // Drives through `points` in turn without stopping between them, until `done` holds or the last
@@ -369,6 +316,11 @@ TEST(StreetMissionsCheck, FindsBrokenStreetMissions) {
        [](World& w) {
          auto& trap = ObjectiveOf<SpeedTrapHandler>(w, MissionOf(ObjectiveKind::SpeedTrap));
          trap.TooSlowPopup->RemoveComponent(*trap.TooSlowPopup->Component<DisableAfter>());
+       }},
+      {"RequiredSpeed 100 is out of reach of \"PoliceVehicle_4\" (top speed 90 km/h)",
+       [](World& w) {
+         SceneObject& van = *w.FindSingle<VehicleGameplayHandler>()->Vehicles[4].VehicleModel;
+         van.Component<Vehicle>()->TopSpeed(90);
        }},
       {"has no trigger volume",
        [](World& w) {

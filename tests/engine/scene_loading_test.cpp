@@ -44,12 +44,19 @@ class Busy : public Behaviour {
   }
 };
 
+class FirstFrameCounter : public Behaviour {
+ public:
+  static inline int first_frames = 0;
+  void OnFirstFrame() override { ++first_frames; }
+};
+
 SceneList TwoScenes(std::vector<std::string>* built) {
   SceneList scenes;
   scenes.Add("01_Start", [built](World& w) {
     built->push_back("01_Start");
     w.CreateObject("Profile").Add<Keeper>();
     w.CreateObject("StartThing").Add<Busy>();
+    w.CreateObject("LateThing").Add<FirstFrameCounter>().Enabled(false);
   });
   scenes.Add("02_MainMenu", [built](World& w) {
     built->push_back("02_MainMenu");
@@ -94,6 +101,17 @@ TEST_F(SceneFixture, KeptObjectsSurviveAndEverythingElseGoesWithItsTasksAndCalls
   tw.Seconds(2);
   EXPECT_EQ(Busy::fired, 0);
   EXPECT_EQ(Busy::resumed, 0);
+}
+
+// Switched on, then gone with its scene before the next frame: it never gets a first frame, and
+// the frame after the load does not reach it.
+TEST_F(SceneFixture, ABehaviourSwitchedOnJustBeforeItsSceneGoesIsForgotten) {
+  FirstFrameCounter::first_frames = 0;
+  tw.world.FindObject("LateThing")->Component<FirstFrameCounter>()->Enabled(true);
+  ASSERT_TRUE(tw.world.OpenScene(1));
+  tw.Frames(2);
+  EXPECT_EQ(FirstFrameCounter::first_frames, 0);
+  EXPECT_EQ(tw.world.ActiveSceneName(), "02_MainMenu");
 }
 
 TEST_F(SceneFixture, UnknownScenesAreRefusedWithALogLine) {

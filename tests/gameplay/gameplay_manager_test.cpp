@@ -313,6 +313,73 @@ TEST_F(ResultFixture, ContinueHidesBothPanelsHalfASecondLaterAndShowsTheZones) {
   EXPECT_EQ(scene.Heard("purchased"), 1);
 }
 
+// The first result of a run stands: a second report of either kind, also one made between
+// Continue and the clean-up, pays, plays and shows nothing; the next mission's start opens a
+// new run whose result counts again.
+TEST(FirstResult, StandsUntilTheNextMissionStarts) {
+  struct Case {
+    const char* name;
+    bool firstWins;
+    bool secondWins;
+    bool secondAfterContinue;
+  } cases[] = {{"win, win", true, true, false},        {"win, loss", true, false, false},
+               {"loss, win", false, true, false},      {"loss, loss", false, false, false},
+               {"loss, win after Continue", false, true, true},
+               {"win, win after Continue", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld tw{testing::PlaceholderScenes()};
+    GameplayLoopScene s{tw};
+    GameplayManager& game = *s.game;
+    MissionInfo info;
+    info.WinAmount = 1500;
+    s.missions->MissionSelected = s.AddMission(std::move(info));
+    tw.Frames(1);
+    s.missions->StartNow();
+    auto report = [&](bool win) { win ? game.GameCompletedDelay(2) : game.GameFailedDelay(2); };
+    bool popupShown = false;
+    bool otherPanelShown = false;
+    auto run = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        tw.Frames(1);
+        popupShown = popupShown || game.MissionCompletePopup->IsActive() ||
+                     game.MissionFailedPopup->IsActive();
+        otherPanelShown = otherPanelShown || (c.firstWins ? game.MissionFailedPanel->IsActive()
+                                                          : game.MissionCompletePanel->IsActive());
+      }
+    };
+
+    report(c.firstWins);
+    if (c.secondAfterContinue) {
+      run(130);  // the result panel is up
+      game.Continue();
+      run(10);
+    } else {
+      run(30);
+    }
+    // The popups hide themselves in a real scene; here they stay until hidden.
+    game.MissionCompletePopup->Deactivate();
+    game.MissionFailedPopup->Deactivate();
+    popupShown = false;
+    report(c.secondWins);
+    run(200);
+
+    EXPECT_FALSE(popupShown);
+    EXPECT_FALSE(otherPanelShown);
+    EXPECT_EQ(tw.prefs.GetInt("Cash"), c.firstWins ? 1500 : 0);
+    EXPECT_EQ(s.Heard("complete"), c.firstWins ? 1 : 0);
+    EXPECT_EQ(s.Heard("failed"), c.firstWins ? 0 : 1);
+    EXPECT_EQ(tw.log.CountOf(GameplayManager::kResultIgnoredLog), 1);
+
+    // The next mission's run counts again.
+    s.missions->StartNow();
+    game.GameCompletedDelay(2);
+    run(121);
+    EXPECT_TRUE(game.MissionCompletePanel->IsActive());
+    EXPECT_EQ(tw.prefs.GetInt("Cash"), c.firstWins ? 3000 : 1500);
+  }
+}
+
 // ---- Leaving the scene ----
 
 TEST_F(GameplayFixture, LeavingStoresWhichMenuPanelOpensAndLoadsTheScene) {

@@ -221,6 +221,7 @@ TEST_F(ArrowFixture, PointsAtTheTargetWithItsDistanceAndHidesWithoutOne) {
 
 struct WatchFixture : ::testing::Test {
   void SetUp() override {
+    scene.missions->IsInMission = true;  // a follow mission runs
     tw.Frames(1);
     ASSERT_EQ(scene.car->Position(), Vector3::Zero());
     SceneObject& followed = tw.Object("Followed");
@@ -249,6 +250,7 @@ TEST_F(WatchFixture, TakesThePlayersVehicleAndShowsHowFarTheTargetIs) {
   for (const Case& c : cases) {
     TestWorld local{testing::PlaceholderScenes()};
     GameplayLoopScene s{local};
+    s.missions->IsInMission = true;
     local.Frames(1);
     SceneObject& suspectCar = local.Object("Suspect");
     suspectCar.Position({c.x, 0, 0});

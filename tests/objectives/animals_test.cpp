@@ -242,6 +242,7 @@ TEST_F(AnimalsTest, EnablingThePenAgainPutsTheHerdBackForAnotherRun) {
 
   root->Deactivate();
   tw.Frames(1);
+  StartMissionRun();
   root->Activate();
   EXPECT_EQ(pen->no_of_animalReached, 0);
   EXPECT_FALSE(cam->IsActive());

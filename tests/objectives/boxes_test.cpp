@@ -189,6 +189,7 @@ TEST_F(BoxesTest, EnablingAgainShowsEveryBoxIntactAndTheGroupCanBeWonAgain) {
   ASSERT_TRUE(boxes[2].smoke->IsActive());
   group->Object().Deactivate();
   tw.Frames(1);
+  StartMissionRun();
   group->Object().Activate();
   for (const Box& b : boxes) EXPECT_TRUE(Intact(b)) << b.object->Name();
   EXPECT_EQ(group->no_of_Boxes, 3);

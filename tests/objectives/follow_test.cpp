@@ -135,6 +135,7 @@ TEST_F(FollowFixture, OnlyTheFollowedCarReachingTheFinishLineWins) {
   for (const Case& c : cases) {
     TestWorld local{testing::PlaceholderScenes()};
     GameplayLoopScene s{local};
+    s.missions->IsInMission = true;
     Runner run{local.world, kStep};
     SceneObject& line = local.Object("Line");
     line.Position({-60, 0, -60});
@@ -200,6 +201,7 @@ TEST_F(FollowFixture, MissionCompleteReportsTheWinBeforeItsEvents) {
   for (int calls : {0, 2}) {
     TestWorld local{testing::PlaceholderScenes()};
     GameplayLoopScene s{local};
+    s.missions->IsInMission = true;
     SceneObject& o = local.Object("Objective");
     auto& objective = o.Add<FollowMissionHandler>();
     auto& probe = o.Add<WinProbe>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "tests/gameplay/gameplay_loop_scene.h"
+#include "engine/recording_log.h"
 #include "tests/support/test_world.h"
 
 namespace police {
@@ -162,6 +164,32 @@ TEST_F(HealthFixture, DeathFunctionRaisesTheEventForSceneBindings) {
   health->OnDeathFunction();
   EXPECT_EQ(probe->deaths, 1);
   EXPECT_EQ(health->currentHealth, 100.0f);
+}
+
+// Damage that is not a number is refused with an error line: health, bar and life stay as they
+// were, and a later hit still drains the bar to rest and can kill.
+TEST_F(HealthFixture, NonFiniteDamageIsRefusedAndChangesNothing) {
+  health->ApplyDamage(30);
+  FramesUntilRest(2);
+  for (float damage : {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(damage);
+    const auto lines = tw.log.Count();
+    health->ApplyDamage(damage);
+    EXPECT_EQ(health->currentHealth, 70.0f);
+    EXPECT_FALSE(health->isDead);
+    EXPECT_EQ(health->RunningTaskCount(), 0u);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 0.7f);
+    ASSERT_EQ(tw.log.Count(), lines + 1);
+    const LogLine line = tw.log.Lines().back();
+    EXPECT_EQ(line.level, LogLevel::Error);
+    EXPECT_EQ(line.text.rfind(HealthManager::kDamageRefusedLog, 0), 0u) << line.text;
+  }
+  health->ApplyDamage(80);
+  EXPECT_LT(FramesUntilRest(3), 3 / kFrame);
+  EXPECT_EQ(bar->FillAmount(), 0.0f);
+  EXPECT_EQ(probe->deaths, 1);
 }
 
 // ---- The damage source ----

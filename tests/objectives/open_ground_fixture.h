@@ -45,8 +45,11 @@ struct OpenGroundFixture : ::testing::Test {
     MissionInfo mission;
     mission.WinAmount = kWinAmount;
     missions->Missions.push_back(mission);
-    missions->IsInMission = true;
+    StartMissionRun();
   }
+
+  // As the mission's start does; the first win or loss reported ends the run.
+  void StartMissionRun() { missions->IsInMission = true; }
 
   // Win reports so far, and what they paid.
   std::size_t Reports() const { return systems.audio.CountOf("mission_complete"); }

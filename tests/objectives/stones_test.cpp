@@ -142,6 +142,7 @@ TEST_F(StonesTest, EnablingTheZoneAgainPutsEveryStoneBackAtRest) {
   stones[1]->Component<RigidBody>()->Velocity({0, 0, 6});
   tw.Frames(1);
   zone->Object().Deactivate();
+  StartMissionRun();
   zone->Object().Activate();
   EXPECT_EQ(zone->stoneClear, 0);
   for (SceneObject* s : stones) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 
 #include "engine/audio_system.h"
@@ -68,6 +69,12 @@ TEST_F(ProfileFixture, LevelFigures) {
       {10, 0, 0, 10, 2, 0.0f, 0.0f},  {4, 10, 3, 10, 1, 0.4f, 1.0f},
       {4, 10, 6, 10, 1, 0.4f, 0.0f},  {7, 20, 1, 10, 1, 0.7f, 0.0f},
       {12, 30, 0, 5, 3, -0.8f, 0.0f},  // the fill keeps its 10 whatever the level size
+      {7, 0, 0, 3, 3, -1.3f, 0.0f},
+      // Counters the store can hold at their ends: nothing traps or wraps.
+      {INT_MAX, 0, 0, 1, INT_MAX, -1932735283.0f, 0.0f},
+      {INT_MIN, INT_MIN, 1, 1, INT_MIN + 1, 1932735283.0f, 2147483648.0f},
+      {INT_MIN, INT_MAX, 0, 10, -214748363, -0.8f, 0.0f},
+      {INT_MAX, INT_MAX, INT_MIN, 10, 214748365, 0.7f, 0.0f},
   };
   for (const Case& c : cases) {
     tw.prefs.SetInt("TotalMissionWon", c.won);
@@ -112,6 +119,11 @@ struct SoundFixture : ::testing::Test {
     m.WoodenCrashSound = std::make_shared<SoundClip>("crash", 1.0);
     return m;
   }
+  std::size_t ErrorLines() const {
+    std::size_t n = 0;
+    for (const LogLine& line : tw.log.Lines()) n += line.level == LogLevel::Error;
+    return n;
+  }
   float Db(SoundMixer& mixer, const char* name) {
     float v = 99;
     mixer.GetParameter(name, v);
@@ -145,6 +157,44 @@ TEST_F(SoundFixture, LevelsInDecibelsWithAFloorForSilence) {
     EXPECT_NEAR(Db(*music, "MusicVolume"), c.decibels, 1e-3) << c.level;
     EXPECT_NEAR(Db(*sfx, "SFXVolume"), c.decibels, 1e-3) << c.level;
     EXPECT_FLOAT_EQ(m.MusicVolume(), c.level);
+  }
+}
+
+// A level outside 0..1 is kept at the nearer end; one that is not a finite number is refused
+// with an error line and leaves the store and the mixers as they were.
+TEST_F(SoundFixture, LevelsAreKeptWithinZeroToOneAndNonNumbersAreRefused) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float given;
+    bool refused;
+    float stored, decibels;
+  } cases[] = {{1.5f, false, 1.0f, 0.0f},
+               {-0.5f, false, 0.0f, SoundManager::kSilentDecibels},
+               {0.25f, false, 0.25f, -12.0412f},
+               {kNaN, true, 0.5f, -6.0206f},
+               {kInf, true, 0.5f, -6.0206f},
+               {-kInf, true, 0.5f, -6.0206f}};
+  SoundManager& m = Place();
+  tw.Frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    m.UpdateMusicVolume(0.5f);
+    m.UpdateSFXVolume(0.5f);
+    const std::size_t errors = ErrorLines();
+    m.UpdateMusicVolume(c.given);
+    m.UpdateSFXVolume(c.given);
+    EXPECT_FLOAT_EQ(tw.prefs.GetFloat("MusicVolume"), c.stored);
+    EXPECT_FLOAT_EQ(tw.prefs.GetFloat("SFXVolume"), c.stored);
+    EXPECT_NEAR(Db(*music, "MusicVolume"), c.decibels, 1e-3);
+    EXPECT_NEAR(Db(*sfx, "SFXVolume"), c.decibels, 1e-3);
+    EXPECT_EQ(ErrorLines() - errors, c.refused ? 2u : 0u);
+    // The properties themselves keep to the same rule.
+    m.MusicVolume(c.given);
+    m.SFXVolume(c.given);
+    EXPECT_FLOAT_EQ(m.MusicVolume(), c.stored);
+    EXPECT_FLOAT_EQ(m.SFXVolume(), c.stored);
+    EXPECT_EQ(ErrorLines() - errors, c.refused ? 4u : 0u);
   }
 }
 

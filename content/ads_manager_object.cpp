@@ -1,0 +1,108 @@
+#include "content/ads_manager_object.h"
+
+#include <string>
+
+#include "ads/ads_manager_script.h"
+#include "content/binding_check.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace police {
+
+namespace {
+
+SceneObject& Hidden(World& w, const std::string& name, SceneObject& parent) {
+  SceneObject& o = w.CreateObject(name, &parent);
+  o.Deactivate();
+  return o;
+}
+
+std::string Unit(const char* format, int slot) {
+  return std::string("police-ads/") + format + "-" + std::to_string(slot);
+}
+
+}  // namespace
+
+AdsManagerScript& BuildAdsManager(World& w) {
+  SceneObject& object = w.CreateObject("AdsManager");
+  auto& ads = object.Add<AdsManagerScript>();
+  ads.ANDROID_BannerId0 = Unit("banner", 0);
+  ads.ANDROID_BannerId1 = Unit("banner", 1);
+  ads.ANDROID_BannerId2 = Unit("banner", 2);
+  ads.ANDROID_InterstitialId0 = Unit("interstitial", 0);
+  ads.ANDROID_InterstitialId1 = Unit("interstitial", 1);
+  ads.ANDROID_InterstitialId2 = Unit("interstitial", 2);
+  ads.ANDROID_RewardedIdMy0 = Unit("rewarded", 0);
+  ads.ANDROID_RewardedIdMy1 = Unit("rewarded", 1);
+  ads.ANDROID_RewardedIdMy2 = Unit("rewarded", 2);
+  ads.ANDROID_RewardedInterstitialId0 = Unit("rewarded-interstitial", 0);
+  ads.ANDROID_AppOpenId = Unit("app-open", 0);
+  ads.bannerAdsize = BannerAdSizes::StandardBanner_320x50;
+  ads.bannerAdPosition = BannerPosition::Top;
+  ads.loadBannerInStart = true;
+  ads.testAds = false;
+  ads.StoreHost = "https://store.example";
+  ads.isSorvel = true;
+  ads.SorvelDeveloperId = "police-studio";
+  ads.DorvaneDeveloperId = "police-studio-two";
+  ads.MoreGamesLink = "https://store.example/store/apps/developer?id=police-studio";
+
+  SceneObject& canvas = w.CreateObject("AdsCanvas", &object);
+  SceneObject& overlay = Hidden(w, "LoadingAdvertPanel", canvas);
+  overlay.Add<PanelGroup>();
+  w.CreateObject("LoadingText", &overlay).Add<TextLabel>().Text("Loading advert...");
+  ads.loadingAdvertPanel = overlay;
+  ads.bannerBack = Hidden(w, "BannerBack", canvas);
+  ads.statusText = w.CreateObject("AdStatus", &canvas).Add<TextLabel>();
+
+  SceneObject& offer = Hidden(w, "WatchAdPanel", canvas);
+  offer.Add<PanelGroup>();
+  ads.watchAdPanel = offer;
+  ads.watchAdPanelText = w.CreateObject("WatchAdText", &offer).Add<TextLabel>();
+
+  SceneObject& review = Hidden(w, "ReviewPanel", canvas);
+  review.Add<PanelGroup>();
+  ads.reviewPanel = review;
+  ads.reviewPaneltext = Hidden(w, "ReviewThanksText", review);
+  for (int i = 1; i <= 5; ++i) {
+    SceneObject& star = Hidden(w, "Star" + std::to_string(i), review);
+    w.CreateObject("StarButton" + std::to_string(i), &review)
+        .Add<PushButton>()
+        .Clicked()
+        .Add(ads, "Stars", i);
+    ads.starImage.push_back(star);
+  }
+  return ads;
+}
+
+std::vector<std::string> CheckAdsManager(const World& world) {
+  std::vector<std::string> faults;
+  const auto* ads = world.FindSingle<AdsManagerScript>();
+  if (!ads) return faults;
+  auto set = [&faults](bool ok, const char* what) {
+    if (!ok) faults.push_back(std::string("AdsManagerScript.") + what + " is not set");
+  };
+  set(static_cast<bool>(ads->loadingAdvertPanel), "loadingAdvertPanel");
+  set(static_cast<bool>(ads->bannerBack), "bannerBack");
+  set(static_cast<bool>(ads->watchAdPanel), "watchAdPanel");
+  set(static_cast<bool>(ads->watchAdPanelText), "watchAdPanelText");
+  set(static_cast<bool>(ads->reviewPanel), "reviewPanel");
+  set(static_cast<bool>(ads->reviewPaneltext), "reviewPaneltext");
+  if (ads->starImage.size() < 5) faults.push_back("AdsManagerScript.starImage has fewer than five stars");
+  for (const auto& star : ads->starImage) set(static_cast<bool>(star), "starImage entry");
+  for (const std::string* id :
+       {&ads->ANDROID_BannerId0, &ads->ANDROID_BannerId1, &ads->ANDROID_BannerId2,
+        &ads->ANDROID_InterstitialId0, &ads->ANDROID_InterstitialId1,
+        &ads->ANDROID_InterstitialId2, &ads->ANDROID_RewardedIdMy0, &ads->ANDROID_RewardedIdMy1,
+        &ads->ANDROID_RewardedIdMy2, &ads->ANDROID_RewardedInterstitialId0,
+        &ads->ANDROID_AppOpenId})
+    set(!id->empty(), "ad-unit id");
+  set(!ads->StoreHost.empty(), "StoreHost");
+  CheckEventList(ads->OnAdLoadedEvent, "AdsManagerScript.OnAdLoadedEvent", faults);
+  CheckEventList(ads->OnAdFailedToLoadEvent, "AdsManagerScript.OnAdFailedToLoadEvent", faults);
+  CheckEventList(ads->OnAdOpeningEvent, "AdsManagerScript.OnAdOpeningEvent", faults);
+  CheckEventList(ads->OnAdClosedEvent, "AdsManagerScript.OnAdClosedEvent", faults);
+  return faults;
+}
+
+}  // namespace police

@@ -1,0 +1,19 @@
+#pragma once
+// The ad manager as the start-up scene holds it: its ad-unit ids, the overlay, the banner
+// backdrop, the offer panel and the rating panel, all under its own object so they survive
+// scene loads with it. Scenes that can be started on their own place it too; a later copy
+// removes itself.
+#include <string>
+#include <vector>
+
+namespace police {
+
+class AdsManagerScript;
+class World;
+
+AdsManagerScript& BuildAdsManager(World& world);
+
+// The faults of the scene's ad manager, one line each (none when the scene has no manager).
+std::vector<std::string> CheckAdsManager(const World& world);
+
+}  // namespace police
