@@ -36,7 +36,9 @@ GameWindow::~GameWindow() {
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   font_.reset();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // All of SDL: its video start-up also opened the desktop bus, which only this closes.
+  TTF_Quit();
+  SDL_Quit();
 }
 
 void GameWindow::Click(KeyboardPlayer& player, SDL_FPoint at) {
