@@ -40,8 +40,7 @@ void AutopilotPlays(Loop& loop, InputSystem& input, const std::vector<int>& miss
   Autopilot pilot(loop.world, loop.runner, input,
                   [](const std::string& line) { std::printf("%s\n", line.c_str()); });
   pilot.OnFrame([&loop] {
-    if (loop.Done()) return;
-    loop.open = loop.window.Poll(nullptr);
+    if (!loop.Done()) loop.open = loop.window.Poll(nullptr);
     if (loop.Done()) {
       loop.runner.RealTime(false);
       return;
