@@ -77,6 +77,21 @@ void AddPlayOptions(CLI::App& app, Options& options) {
                  "Missions to play, in this order: indices or objective names, comma separated")
       ->type_name("LIST")
       ->check(kMissionList);
+  app.add_option("--days", options.days,
+                 "Play this many sessions a day apart, each a new start of the app on the same save")
+      ->check(CLI::Range(1, 365))
+      ->capture_default_str();
+  app.add_option_function<std::string>(
+         "--clock", [&options](const std::string& clock) { options.system_clock = clock == "system"; },
+         "The device clock: fixed (a fresh save starts on a fixed date, a continued one a day after "
+         "its last play) or system (the machine's clock)")
+      ->check(CLI::IsMember({"fixed", "system"}))
+      ->default_str("fixed");
+  app.add_option("--consent", options.consent,
+                 "What the consent network answers: not-required, required (its form is shown "
+                 "until the player consents) or unavailable (an error)")
+      ->check(CLI::IsMember({"not-required", "required", "unavailable"}))
+      ->capture_default_str();
 }
 
 CLI::App* AddPlayCommand(CLI::App& cli, Options& options) {

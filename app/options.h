@@ -22,6 +22,12 @@ struct Options {
   // Mission indices or objective names, comma separated, played in that order; empty: the
   // whole catalogue.
   std::string missions;
+  // Sessions a day apart, each a start of the app on the same store.
+  int days = 1;
+  // The machine's clock instead of the fixed clock of plays.
+  bool system_clock = false;
+  // What the consent network answers: "not-required", "required" or "unavailable".
+  std::string consent = "not-required";
 
   PrefsAction prefs_action = PrefsAction::List;
   std::string key;

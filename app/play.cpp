@@ -5,30 +5,38 @@
 
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "app/autopilot.h"
 #include "app/data_directory_lock.h"
+#include "app/device_clock.h"
 #include "app/exit_status.h"
 #include "app/play_report.h"
+#include "app/play_session.h"
 #include "app/run_log.h"
 #include "content/mission_catalogue.h"
-#include "content/scene_list.h"
-#include "engine/engine_systems.h"
-#include "engine/local_clocks.h"
-#include "engine/runner.h"
 #include "engine/sqlite_preference_store.h"
-#include "platform/world.h"
-#include "profile/user_profile_manager.h"
 
 namespace police {
 
 namespace {
 
-// A fixed local date for the start of every play, so two plays with one seed match.
-constexpr Ticks kPlayStart = kUnixEpochTicks + 1'798'761'600LL * timespan::kTicksPerSecond;
+// The session's figures join the play's, its cash changes the ledger, in the order they came.
+void AddSession(PlayReport& report, SessionOutcome&& s) {
+  report.sessions.push_back(
+      {s.day, s.reached_game, s.privacy_popup, s.chest_reward, s.vehicle_bought, s.vehicle_used, s.cash_after});
+  if (s.chest_reward != 0) report.ledger.push_back({"chest", s.chest_reward});
+  if (s.vehicle_bought >= 0) report.ledger.push_back({"vehicle", -s.vehicle_price});
+  for (MissionOutcome& m : s.missions) {
+    if (m.reward != 0) report.ledger.push_back({"mission", m.reward});
+    report.missions.push_back(std::move(m));
+  }
+  report.frames += s.frames;
+  report.game_seconds += s.game_seconds;
+  report.sounds += s.sounds;
+  report.refuels += s.refuels;
+  report.cash = s.cash_after;
+}
 
 }  // namespace
 
@@ -86,76 +94,27 @@ int RunPlay(const Options& options, PlayReport* out) {
           ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
           : SqlitePreferenceStore::MemoryOnly(
                 log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
-  ManualClock clock(kPlayStart);
+  std::string warning;
+  // A play that keeps no save keeps no clock either.
+  DeviceClock clock(options.data_dir, options.system_clock,
+                    lock.state() == DataDirectoryLock::State::Held, warning);
+  if (!warning.empty()) log.Diagnostics().Error(warning);
   Random random(options.seed);
   Application app(options.data_dir);
   PlayReport report;
   report.seed = options.seed;
   report.layout_seed = options.layout_seed;
-  {
-    GameplaySceneSettings scene;
-    scene.placement_seed = options.layout_seed;
-    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList(scene));
-    EngineSystems systems(world);
-    clock.Follow([&world] { return world.Time().RealNow(); });
-    Runner runner(world);
-    runner.RealTime(options.realtime);
-    world.OpenScene(world.Scenes().IndexOf(kGameplayScene));
-    runner.RunFrames(2);
-
-    // On a terminal, a line that counts the game time through the long drives; each progress
-    // line overwrites it. Not between log lines, which do not.
-    const bool terminal = !options.quiet && !options.verbose && isatty(STDOUT_FILENO) != 0;
-    bool indicator = false;
-    auto say = [&indicator, &options](const std::string& line) {
-      if (options.quiet) return;
-      std::printf("%s%s\n", indicator ? "\r\033[K" : "", line.c_str());
-      indicator = false;
-    };
-    Autopilot pilot(world, runner, systems.input, say);
-    if (terminal)
-      pilot.OnFrame([&world, &runner, &indicator] {
-        if (runner.Frames() % 120 != 0) return;
-        std::printf("\r\033[K  ... %.0f s of game time", world.Time().Now());
-        std::fflush(stdout);
-        indicator = true;
-      });
-    say("On foot beside the patrol car; walking over and getting in.");
-    if (!pilot.Board()) say("Could not get into the car.");
-    const auto catalogue = MissionCatalogue();
-    for (std::size_t n = 0; n < missions.size(); ++n) {
-      const MissionEntry& entry = catalogue[static_cast<std::size_t>(missions[n])];
-      char line[256];
-      std::snprintf(line, sizeof line, "Mission %zu/%zu: \"%.*s\" (%.*s) - driving to its zone",
-                    n + 1, missions.size(), static_cast<int>(entry.title.size()),
-                    entry.title.data(), static_cast<int>(ObjectiveName(entry.objective).size()),
-                    ObjectiveName(entry.objective).data());
-      say(line);
-      UserProfileManager* profile = UserProfileManager::Instance.Get();
-      const int cashBefore = profile ? profile->Cash() : 0;
-      MissionOutcome outcome = pilot.Play(missions[n]);
-      // What was added, not the mission's reward: the cash stops at its maximum.
-      if (profile) {
-        outcome.cash_after = profile->Cash();
-        outcome.reward = outcome.cash_after - cashBefore;
-      }
-      const std::string cash = outcome.cash_after == std::numeric_limits<int>::max()
-                                   ? "at its maximum"
-                                   : std::to_string(outcome.cash_after);
-      std::snprintf(line, sizeof line,
-                    "Mission %zu/%zu: \"%s\" %s after %.1f s of game time; paid %d, cash %s", n + 1,
-                    missions.size(), outcome.title.c_str(), outcome.won ? "won" : "failed",
-                    outcome.game_seconds, outcome.reward, cash.c_str());
-      say(line);
-      report.missions.push_back(std::move(outcome));
-    }
-    report.frames = runner.Frames();
-    report.game_seconds = world.Time().Now();
-    report.sounds = systems.audio.HeardCount();
-    report.refuels = pilot.Refuels();
-    if (UserProfileManager* profile = UserProfileManager::Instance.Get()) report.cash = profile->Cash();
+  report.starting_cash = prefs->GetInt("Cash", 0);
+  // The game-time indicator stays out from between verbose log lines.
+  Progress progress(options.quiet, !options.verbose && isatty(STDOUT_FILENO) != 0);
+  // Each session is one start of the app on the same store, a day after the previous one.
+  for (int day = 1; day <= options.days; ++day) {
+    SessionOutcome session = PlaySession(
+        {day, options, missions, log.Game(), *prefs, clock, random, app, progress});
+    prefs->Save();
+    AddSession(report, std::move(session));
   }
-  prefs->Save();
+  if (!clock.StoreError().empty()) log.Diagnostics().Error(clock.StoreError());
   report.save_problem = prefs->Problem();
   report.save_path = SqlitePreferenceStore::DatabasePath(options.data_dir);
   report.log_lines = log.GameLines();
@@ -169,8 +128,11 @@ int RunPlay(const Options& options, PlayReport* out) {
     reportWritten = false;
   }
   if (out) *out = report;
-  const bool everyMissionWon = std::all_of(report.missions.begin(), report.missions.end(),
-                                           [](const MissionOutcome& m) { return m.won; });
+  const bool everyMissionWon =
+      std::all_of(report.missions.begin(), report.missions.end(),
+                  [](const MissionOutcome& m) { return m.won; }) &&
+      std::all_of(report.sessions.begin(), report.sessions.end(),
+                  [](const SessionReport& d) { return d.reached_game; });
   return exit_status::AfterPlay(reportWritten, report.save_problem.empty(), everyMissionWon);
 }
 

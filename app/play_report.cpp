@@ -34,14 +34,28 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                         {"game_seconds", m.game_seconds},
                         {"reward", m.reward},
                         {"cash_after", m.cash_after}});
-  const nlohmann::ordered_json doc = {{"version", 1},
+  nlohmann::ordered_json sessions = nlohmann::ordered_json::array();
+  for (const SessionReport& d : report.sessions)
+    sessions.push_back({{"day", d.day},
+                        {"privacy_popup", d.privacy_popup ? "accepted" : "not shown"},
+                        {"chest_reward", d.chest_reward},
+                        {"vehicle_bought", d.vehicle_bought >= 0 ? nlohmann::ordered_json(d.vehicle_bought)
+                                                                 : nlohmann::ordered_json(nullptr)},
+                        {"vehicle_used", d.vehicle_used},
+                        {"cash_after", d.cash_after}});
+  nlohmann::ordered_json ledger = nlohmann::ordered_json::array();
+  for (const LedgerEntry& e : report.ledger) ledger.push_back({{"what", e.what}, {"amount", e.amount}});
+  const nlohmann::ordered_json doc = {{"version", 2},
                                       {"seed", report.seed},
                                       {"layout_seed", report.layout_seed},
                                       {"frames", report.frames},
                                       {"game_seconds", report.game_seconds},
                                       {"wall_seconds", report.wall_seconds},
                                       {"missions", missions},
-                                      {"cash", report.cash}};
+                                      {"cash", report.cash},
+                                      {"starting_cash", report.starting_cash},
+                                      {"sessions", sessions},
+                                      {"ledger", ledger}};
   const std::string text = doc.dump(2) + "\n";
   std::FILE* file = std::exchange(file_, nullptr);
   const bool written =
@@ -55,10 +69,14 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
 }
 
 std::string SummaryTable(const PlayReport& r) {
-  int won = 0, earned = 0;
+  int won = 0, earned = 0, chests = 0, bought = 0;
   for (const MissionOutcome& m : r.missions) {
     won += m.won;
     earned += m.reward;
+  }
+  for (const SessionReport& d : r.sessions) {
+    chests += d.chest_reward > 0;
+    bought += d.vehicle_bought >= 0;
   }
   const double speedUp = r.wall_seconds > 0 ? r.game_seconds / r.wall_seconds : 0;
   char text[512];
@@ -69,10 +87,14 @@ std::string SummaryTable(const PlayReport& r) {
                 "  wall time          %.2f s (%.0fx real time)\n"
                 "  refuels            %d\n"
                 "  sounds played      %zu\n"
-                "  log lines written  %zu\n",
+                "  log lines written  %zu\n"
+                "  days played        %zu\n"
+                "  chests claimed     %d\n"
+                "  vehicles bought    %d\n",
                 won, r.missions.size(), earned, r.cash,
                 r.cash == std::numeric_limits<int>::max() ? ", its maximum" : "", r.game_seconds,
-                r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines);
+                r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines, r.sessions.size(), chests,
+                bought);
   std::string table = text;
   if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
   table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"

@@ -9,13 +9,33 @@
 
 namespace police {
 
+// One start of the app within a play.
+struct SessionReport {
+  int day = 0;
+  bool reached_game = false;
+  bool privacy_popup = false;
+  int chest_reward = 0;
+  int vehicle_bought = -1;  // garage index; -1: none
+  int vehicle_used = -1;
+  int cash_after = 0;
+};
+
+// One change of the cash: "mission", "chest", "video" or "vehicle".
+struct LedgerEntry {
+  std::string what;
+  int amount = 0;
+};
+
 struct PlayReport {
   std::uint64_t seed = 0;
   std::uint64_t layout_seed = 0;
   std::uint64_t frames = 0;
   double game_seconds = 0;
   double wall_seconds = 0;
-  std::vector<MissionOutcome> missions;
+  std::vector<MissionOutcome> missions;  // of every session, in order
+  std::vector<SessionReport> sessions;
+  std::vector<LedgerEntry> ledger;
+  int starting_cash = 0;
   int cash = 0;
   std::size_t sounds = 0;
   std::size_t log_lines = 0;
@@ -25,9 +45,10 @@ struct PlayReport {
   int refuels = 0;
 };
 
-// The JSON report: {"version":1, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x,
-// "wall_seconds":y, "missions":[...], "cash":n}. The file is opened before the play, so that a path
-// that cannot be written fails before minutes of play.
+// The JSON report: {"version":2, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x,
+// "wall_seconds":y, "missions":[...], "cash":n, "starting_cash":n, "sessions":[...],
+// "ledger":[...]}; the cash is the starting cash plus the ledger's sum. The file is opened
+// before the play, so that a path that cannot be written fails before minutes of play.
 class ReportFile {
  public:
   ReportFile() = default;

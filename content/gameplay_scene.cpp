@@ -73,6 +73,8 @@ SceneObject& SelfHiding(World& w, const char* name, SceneObject& parent, float s
   return o;
 }
 
+}  // namespace
+
 // ---- The app-lifetime managers, so the scene can also be started on its own ----
 
 void BuildAppManagers(World& w) {
@@ -103,6 +105,8 @@ void BuildAppManagers(World& w) {
 
   BuildAdsManager(w);
 }
+
+namespace {
 
 // ---- The vehicles ----
 
@@ -441,7 +445,7 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
     SceneObject& vehicle =
         BuildVehicle(w, garage, static_cast<int>(i), catalogue[i], parking, shared, siren);
-    handler.Vehicles.push_back({vehicle});
+    handler.Vehicles.push_back({vehicle, VehicleOffers()[i].starts_locked});
     auto* setup = vehicle.FindChild("DoorZone")->Component<PlayerWithCar>();
     openDoor.Clicked().Add(*setup, std::string(PlayerWithCar::kCarIn));
     closeDoor.Clicked().Add(*setup, std::string(PlayerWithCar::kCarOut));

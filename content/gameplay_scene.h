@@ -22,6 +22,9 @@ struct GameplaySceneSettings {
 };
 
 void BuildGameplayScene(World& world, const GameplaySceneSettings& settings = {});
+// The managers that live for the whole run of the app; every scene holds them, so each scene
+// can also be started on its own (a later copy removes itself).
+void BuildAppManagers(World& world);
 
 // Names of objects that the program and tests look up in the built scene.
 namespace gameplay_scene {

@@ -5,6 +5,7 @@
 
 #include "content/ads_manager_object.h"
 #include "content/checkpoints_mission.h"
+#include "content/content_checker.h"
 #include "content/open_ground_missions.h"
 #include "content/street_missions.h"
 #include "gameplay/car_component_references_helper.h"
@@ -23,19 +24,7 @@ namespace {
 
 constexpr int kGarageVehicles = 7;
 
-class Checker {
- public:
-  explicit Checker(std::vector<std::string>& faults) : faults_(faults) {}
-
-  template <class T>
-  void Set(const Handle<T>& handle, const std::string& what) {
-    if (!handle) faults_.push_back(what + " is not set");
-  }
-  void Fault(std::string line) { faults_.push_back(std::move(line)); }
-
- private:
-  std::vector<std::string>& faults_;
-};
+using Checker = ContentChecker;
 
 void CheckController(const World& world, Checker& check) {
   auto* game = world.FindSingle<GameplayManager>();

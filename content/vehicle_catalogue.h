@@ -16,4 +16,15 @@ struct VehicleEntry {
 
 std::span<const VehicleEntry> VehicleCatalogue();
 
+// What the garage asks for each vehicle, in the same order as VehicleCatalogue.
+struct VehicleOffer {
+  std::string_view car_name;  // shown in the garage
+  int price;
+  bool starts_locked;
+  bool unlock_on_ads;
+  int watch_total_ads;
+};
+
+std::span<const VehicleOffer> VehicleOffers();
+
 }  // namespace police

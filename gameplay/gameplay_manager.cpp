@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/ads_manager_script.h"
+#include "frontend/vehicle_lock_hander.h"
 #include "gameplay/car_component_references_helper.h"
 #include "gameplay/mission_2d_arrow_direction.h"
 #include "gameplay/mission_manager.h"
@@ -80,9 +81,12 @@ void GameplayManager::OnFirstFrame() {
 void GameplayManager::PlaceOfficer() {
   SceneObject* officer = BodyGuard.Get();
   if (!officer) return;
-  const int selected = UserProfileManager::Instance
-                           ? UserProfileManager::Instance->VehicleSelected()
-                           : GetWorld().Prefs().GetInt("VehicleSelected", 0);
+  int selected = UserProfileManager::Instance
+                     ? UserProfileManager::Instance->VehicleSelected()
+                     : GetWorld().Prefs().GetInt("VehicleSelected", 0);
+  // A locked choice spawns vehicle 0.
+  if (const auto* handler = VehicleGameplayHandler::Instance.Get(); handler && handler->IsLocked(selected))
+    selected = 0;
   const Handle<SceneObject>* spots[kOfficerSpots] = {&pos1, &pos2, &pos3, &pos4,
                                                      &pos5, &pos6, &pos7};
   if (selected < 0 || selected >= kOfficerSpots) return;
@@ -315,7 +319,11 @@ void GameplayManager::RespawnCar() {
 
 void GameplayManager::EnableGiveRewardedVideoReward() { Schedule(kGiveReward, 0.5); }
 
-void GameplayManager::GiveReward() {}
+// The garage of the menu left behind is gone by now, so this counts only while a garage runs.
+void GameplayManager::GiveReward() {
+  if (VehicleLockHander* garage = VehicleLockHander::Instance.Get(); garage && garage->IsWatchAdToUnlock)
+    garage->UpdateOnWatchAds();
+}
 
 const OperationTable& GameplayManager::Operations() const {
   static const OperationTable table{

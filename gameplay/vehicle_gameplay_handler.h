@@ -1,8 +1,8 @@
 #pragma once
 // Picks the vehicle chosen in the garage, shows it and publishes it as CurrentPlayer, the
 // player's vehicle for the rest of the gameplay scene. A stored choice that is not one of
-// Vehicles falls back to the first vehicle with a log line, so a stale or corrupt store
-// never reads outside the list.
+// Vehicles, or one the garage has not unlocked yet (it stores the vehicle on show, locked or
+// not), falls back to the first vehicle with a log line; the stored choice stays as it is.
 #include <vector>
 
 #include "gameplay/vehicle_info.h"
@@ -27,6 +27,9 @@ class VehicleGameplayHandler : public Behaviour {
   // The index of Vehicles that a stored choice selects: the choice itself when it names one,
   // 0 otherwise.
   int VehicleIndex(int selected) const;
+  // Whether Vehicles[index] is one the garage has not unlocked yet; false for an index that
+  // names no vehicle.
+  bool IsLocked(int index) const;
 };
 
 }  // namespace police

@@ -7,6 +7,9 @@ namespace police {
 
 struct VehicleInfo {
   Handle<SceneObject> VehicleModel;
+  // Starts locked in the garage (the catalogue's lock state); such a vehicle is driven only
+  // once the garage has unlocked it.
+  bool LockStatus = false;
 };
 
 }  // namespace police

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "frontend/mainmenu_manager.h"
 #include "platform/world.h"
 
 namespace police {
@@ -56,6 +57,7 @@ void SoundManager::OnFirstFrame() {
   GetWorld().Prefs().SetInt("OpenGarage", 0);
   UpdateSFXVolume(SFXVolume());
   UpdateMusicVolume(MusicVolume());
+  if (MainmenuManager* menu = MainmenuManager::Instance.Get()) menu->UpdateSoundSliders();
 }
 
 void SoundManager::PlayOnce(const Clip& clip) {

@@ -73,4 +73,10 @@ class SoundManager : public Behaviour {
   std::optional<float> Store(const char* setting, float volume);
 };
 
+// Plays an effect of the running sound manager (a scene started on its own may have none).
+template <class Play>
+void PlayEffect(Play play) {
+  if (SoundManager* sound = SoundManager::Instance.Get()) (sound->*play)();
+}
+
 }  // namespace police

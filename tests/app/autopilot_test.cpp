@@ -31,6 +31,7 @@ void WinsEveryMission(int vehicle, std::uint64_t layoutSeed) {
   std::vector<std::string> said;
   TestWorld tw{BuildSceneList(settings)};
   tw.prefs.SetInt("VehicleSelected", vehicle);
+  tw.prefs.SetInt("Vehicle" + std::to_string(vehicle), 1);  // bought in the garage
   EngineSystems systems{tw.world};
   ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
   tw.Frames(2);

@@ -29,6 +29,13 @@ TEST(CommandLine, PlayIsTheDefaultAndUsageErrorsExitWithTwo) {
   EXPECT_EQ(o.command, Command::Play);
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.missions, "0,speed_trap");
+  EXPECT_EQ(o.days, 1);
+  EXPECT_FALSE(o.system_clock);
+  Options d;
+  EXPECT_EQ(Parse({"play", "--days", "3", "--clock", "system", "--consent", "required"}, d), -1);
+  EXPECT_EQ(d.days, 3);
+  EXPECT_TRUE(d.system_clock);
+  EXPECT_EQ(d.consent, "required");
   Options p;
   EXPECT_EQ(Parse({"prefs", "--data-dir", "/tmp/x", "set", "Cash", "5", "--type", "int"}, p), -1);
   EXPECT_EQ(p.command, Command::Prefs);
@@ -37,7 +44,10 @@ TEST(CommandLine, PlayIsTheDefaultAndUsageErrorsExitWithTwo) {
   for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"},
                                        {"prefs", "set", "Cash", "5", "--type", "double"},
                                        {"prefs"},
-                                       {"--seed", "many"}}) {
+                                       {"--seed", "many"},
+                                       {"--days", "0"},
+                                       {"--clock", "moon"},
+                                       {"--consent", "maybe"}}) {
     Options q;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Parse(bad, q), 2) << bad.front();

@@ -25,13 +25,18 @@ class PlayedCatalogue : public ::testing::Test {
     first_status_ = Play("first", 7, report_first_);
     second_status_ = Play("second", 7, report_second_);
     continued_status_ = Play("first", 7, report_continued_);  // the first directory again
+    days_status_ = Play("days", 7, report_days_, 3);
+    after_days_status_ = Play("days", 7, report_after_days_, 1, "0");
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 
-  static int Play(const std::string& dir, std::uint64_t seed, nlohmann::json& report) {
+  static int Play(const std::string& dir, std::uint64_t seed, nlohmann::json& report, int days = 1,
+                  const std::string& missions = "") {
     Options o;
     o.data_dir = (root_ / dir).string();
     o.seed = seed;
+    o.days = days;
+    o.missions = missions;
     o.quiet = true;
     o.report = (root_ / (dir + "-report-" + std::to_string(++plays_) + ".json")).string();
     ::testing::internal::CaptureStdout();
@@ -53,14 +58,22 @@ class PlayedCatalogue : public ::testing::Test {
 
   static inline fs::path root_;
   static inline int plays_ = 0;
+  static int LedgerSum(const nlohmann::json& report) {
+    int sum = 0;
+    for (const auto& e : report["ledger"]) sum += e["amount"].get<int>();
+    return sum;
+  }
+
   static inline int first_status_ = -1, second_status_ = -1, continued_status_ = -1;
-  static inline nlohmann::json report_first_, report_second_, report_continued_;
+  static inline int days_status_ = -1, after_days_status_ = -1;
+  static inline nlohmann::json report_first_, report_second_, report_continued_, report_days_,
+      report_after_days_;
 };
 
 TEST_F(PlayedCatalogue, AFreshPlayWinsEveryMissionWithItsRewardAndStoresTheCash) {
   EXPECT_EQ(first_status_, 0);
   ASSERT_TRUE(report_first_.is_object());
-  EXPECT_EQ(report_first_["version"], 1);
+  EXPECT_EQ(report_first_["version"], 2);
   EXPECT_EQ(report_first_["seed"], 7);
   const auto catalogue = MissionCatalogue();
   const auto& missions = report_first_["missions"];
@@ -92,15 +105,72 @@ TEST_F(PlayedCatalogue, TheSameSeedGivesTheSameReportButForWallTime) {
   EXPECT_EQ(a, b);
 }
 
+// A continued save comes a day after its last play: the first daily chest is ready, and with
+// its cash the garage sells the dearest vehicle it can.
 TEST_F(PlayedCatalogue, AContinuedPlayStartsFromTheStoredProfile) {
   EXPECT_EQ(continued_status_, 0);
   ASSERT_TRUE(report_continued_.is_object());
   const int firstCash = report_first_["cash"];
+  EXPECT_EQ(report_continued_["starting_cash"], firstCash);
+  const auto& day = report_continued_["sessions"][0];
+  EXPECT_EQ(day["privacy_popup"], "not shown");
+  EXPECT_EQ(day["chest_reward"], 100);
+  ASSERT_EQ(day["vehicle_bought"], 1) << "the dearest within " << firstCash + 100;
+  EXPECT_EQ(day["vehicle_used"], 1);
+  const auto& ledger = report_continued_["ledger"];
+  ASSERT_GE(ledger.size(), 3u);
+  EXPECT_EQ(ledger[0], (nlohmann::json{{"what", "chest"}, {"amount", 100}}));
+  EXPECT_EQ(ledger[1]["what"], "vehicle");
   EXPECT_EQ(report_continued_["missions"][0]["cash_after"],
-            firstCash + MissionCatalogue()[0].win_amount);
-  EXPECT_EQ(report_continued_["cash"], 2 * firstCash);
+            firstCash + 100 + ledger[1]["amount"].get<int>() + MissionCatalogue()[0].win_amount);
+  EXPECT_EQ(report_continued_["cash"], firstCash + LedgerSum(report_continued_));
   EXPECT_EQ(StoredCash("first"), report_continued_["cash"].get<int>());
   EXPECT_EQ(StoredCash("second"), report_second_["cash"].get<int>());
+}
+
+// Three days from a first start: the popup on the first, a chest on each later day, a vehicle
+// bought whenever the cash allows, every mission won each day.
+TEST_F(PlayedCatalogue, ThreeDaysFromAFirstStart) {
+  EXPECT_EQ(days_status_, 0);
+  ASSERT_TRUE(report_days_.is_object());
+  const auto& sessions = report_days_["sessions"];
+  ASSERT_EQ(sessions.size(), 3u);
+  EXPECT_EQ(report_days_["starting_cash"], 0);
+  const auto catalogue = MissionCatalogue();
+  ASSERT_EQ(report_days_["missions"].size(), 3 * catalogue.size());
+  for (const auto& m : report_days_["missions"]) EXPECT_EQ(m["result"], "won") << m["title"];
+  int used = 0;
+  for (std::size_t d = 0; d < 3; ++d) {
+    const auto& day = sessions[d];
+    EXPECT_EQ(day["day"], static_cast<int>(d + 1));
+    EXPECT_EQ(day["privacy_popup"], d == 0 ? "accepted" : "not shown");
+    EXPECT_EQ(day["chest_reward"], d == 0 ? 0 : 100 * static_cast<int>(d)) << "day " << d + 1;
+    EXPECT_EQ(day["vehicle_bought"].is_null(), d == 0) << "day " << d + 1;
+    if (!day["vehicle_bought"].is_null()) used = day["vehicle_bought"];
+    EXPECT_EQ(day["vehicle_used"], used) << "day " << d + 1;
+  }
+  EXPECT_EQ(sessions[2]["cash_after"], report_days_["cash"]);
+  EXPECT_EQ(report_days_["cash"], LedgerSum(report_days_));
+  int missionsPaid = 0;
+  for (const auto& e : report_days_["ledger"])
+    if (e["what"] == "mission") missionsPaid += e["amount"].get<int>();
+  int rewards = 0;
+  for (const auto& m : report_days_["missions"]) rewards += m["reward"].get<int>();
+  EXPECT_EQ(missionsPaid, rewards);
+}
+
+// The next play on that save is the fourth day: no popup, the third chest, and the clock of
+// plays went on from where the last one ended.
+TEST_F(PlayedCatalogue, TheDeviceClockGoesOnAcrossPlays) {
+  EXPECT_EQ(after_days_status_, 0);
+  ASSERT_TRUE(report_after_days_.is_object());
+  const auto& day = report_after_days_["sessions"][0];
+  EXPECT_EQ(day["privacy_popup"], "not shown");
+  EXPECT_EQ(day["chest_reward"], 300);
+  EXPECT_EQ(report_after_days_["starting_cash"], report_days_["cash"]);
+  EXPECT_EQ(report_after_days_["cash"],
+            report_days_["cash"].get<int>() + LedgerSum(report_after_days_));
+  EXPECT_EQ(StoredCash("days"), report_after_days_["cash"].get<int>());
 }
 
 }  // namespace

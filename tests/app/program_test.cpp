@@ -113,14 +113,19 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
 
   const ProgramRun verbose = PlayFirstMission({"--verbose"});
   ASSERT_EQ(verbose.status, exit_status::kDone) << verbose.err;
-  for (const std::string& line : gameLines) EXPECT_TRUE(Has(verbose.out, line + "\n")) << line;
+  for (const std::string& line : Lines(ReadFile(SummaryValue(verbose.out, "log file")))) {
+    if (!line.starts_with("error: ") && !line.starts_with("police-game: ")) {
+      EXPECT_TRUE(Has(verbose.out, line + "\n")) << line;
+    }
+  }
   EXPECT_TRUE(Has(verbose.out, "Mission 1/1:"));
 
   const ProgramRun quiet = PlayFirstMission({"--quiet"});
   ASSERT_EQ(quiet.status, exit_status::kDone) << quiet.err;
   EXPECT_FALSE(Has(quiet.out, "Mission 1/1")) << quiet.out;
   EXPECT_TRUE(quiet.out.starts_with("Summary\n")) << quiet.out;
-  EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1500)");
+  // Each continued play comes a day later and claims the daily chest: 100, then 200.
+  EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1800)");
 
   // One file per run, each in its own name.
   EXPECT_EQ(
@@ -263,8 +268,9 @@ TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   }
 
   ASSERT_EQ(played.status, exit_status::kDone) << played.err;
-  EXPECT_EQ(SummaryValue(firstOut, "cash earned"), "7100 (balance 7600)") << firstOut;
-  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7600\n");
+  // A day later: the first daily chest (100) on top of the missions.
+  EXPECT_EQ(SummaryValue(firstOut, "cash earned"), "7100 (balance 7700)") << firstOut;
+  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7700\n");
 }
 
 TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
@@ -277,7 +283,8 @@ TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
   const ProgramRun next = PlayFirstMission({"--quiet"});
   EXPECT_EQ(next.status, exit_status::kDone) << next.err;
   EXPECT_TRUE(next.err.empty()) << next.err;
-  EXPECT_EQ(SummaryValue(next.out, "cash earned"), "500 (balance 1000)") << next.out;
+  // A day after the first play (the killed one kept no clock): its first chest pays 100.
+  EXPECT_EQ(SummaryValue(next.out, "cash earned"), "500 (balance 1100)") << next.out;
   EXPECT_EQ(SummaryValue(next.out, "save kept in"), data + "/prefs/preferences.db");
 }
 
@@ -430,11 +437,17 @@ nlohmann::json ReadReport(const fs::path& path) {
 TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximum) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
   constexpr int kMax = std::numeric_limits<int>::max();
+  // The day's chest pays 100 first; every vehicle is owned, so the garage buys nothing.
   ASSERT_EQ(runner
-                .Run({"prefs", "set", "Cash", std::to_string(kMax - 200), "--type", "int",
+                .Run({"prefs", "set", "Cash", std::to_string(kMax - 300), "--type", "int",
                       "--data-dir", data})
                 .status,
             exit_status::kDone);
+  for (int i = 1; i < 7; ++i)
+    ASSERT_EQ(runner.Run({"prefs", "set", "Vehicle" + std::to_string(i), "1", "--type", "int",
+                          "--data-dir", data})
+                  .status,
+              exit_status::kDone);
   const fs::path report = root / "report.json";
   const ProgramRun run =
       runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0", "--report", report.string()});

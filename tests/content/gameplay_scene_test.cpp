@@ -89,6 +89,7 @@ TEST_F(GameplaySceneFixture, NoSirenIsHeardBeforeThePlayerDrives) {
 
 TEST_F(GameplaySceneFixture, StartsOnFootBesideTheSelectedVehicle) {
   tw.prefs.SetInt("VehicleSelected", 3);
+  tw.prefs.SetInt("Vehicle3", 1);  // bought in the garage
   Open();
   SceneObject* officer = tw.world.FindObject(gameplay_scene::kOfficer);
   ASSERT_NE(officer, nullptr);

@@ -1,0 +1,63 @@
+#pragma once
+// One session of a play: the app starts from the start-up scene on the stored profile, goes
+// through the privacy popup (first start only) to the main menu, claims the daily chest, buys
+// in the garage, plays the missions and goes back to the menu; then the app is closed.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/autopilot.h"
+#include "app/options.h"
+#include "platform/world.h"
+
+namespace police {
+
+class DeviceClock;
+
+// The progress lines on stdout, and on a terminal an indicator of the game time through the
+// long drives that each progress line overwrites.
+class Progress {
+ public:
+  Progress(bool quiet, bool terminal) : quiet_(quiet), terminal_(terminal) {}
+  void Say(const std::string& line);
+  void GameTime(double seconds);
+  bool Indicator() const { return terminal_ && !quiet_; }
+
+ private:
+  bool quiet_;
+  bool terminal_;
+  bool shown_ = false;
+};
+
+struct SessionOutcome {
+  int day = 0;
+  bool reached_game = false;
+  bool privacy_popup = false;
+  int chest_reward = 0;
+  int vehicle_bought = -1;  // garage index, -1 for none
+  int vehicle_price = 0;
+  int vehicle_used = -1;
+  int cash_after = 0;
+  std::vector<MissionOutcome> missions;
+  std::uint64_t frames = 0;
+  double game_seconds = 0;
+  std::size_t sounds = 0;
+  int refuels = 0;
+};
+
+struct SessionSetup {
+  int day = 1;
+  const Options& options;
+  const std::vector<int>& missions;
+  Log& log;
+  PreferenceStore& prefs;
+  DeviceClock& clock;
+  Random& random;
+  Application& app;
+  Progress& progress;
+};
+
+SessionOutcome PlaySession(const SessionSetup& setup);
+
+}  // namespace police

@@ -1,0 +1,189 @@
+#include "frontend/mainmenu_manager.h"
+
+#include "frontend/load_scene_handler.h"
+#include "frontend/no_ad_manager.h"
+#include "platform/input.h"
+#include "platform/sound_listener.h"
+#include "platform/world.h"
+#include "profile/sound_manager.h"
+#include "profile/user_profile_manager.h"
+
+namespace police {
+
+namespace {
+PanelGroup* GroupOf(const Handle<SceneObject>& panel) {
+  SceneObject* o = panel.Get();
+  return o ? o->Component<PanelGroup>() : nullptr;
+}
+}  // namespace
+
+void MainmenuManager::OnCreation() { Instance = this; }
+
+void MainmenuManager::OnFirstFrame() {
+  World& world = GetWorld();
+  world.Time().TimeScale(1.0);
+  if (SceneObject* backdrop = Envirnment.Get()) backdrop->Activate();
+  DisplayCash();
+  if (world.Prefs().GetInt(kOpenGarageKey, 0) == 1) {
+    world.Prefs().SetInt(kOpenGarageKey, 0);
+    EnablePanel(kGaragePanel);
+  }
+  Schedule(kHideBanner, 0.3);
+  const float master = world.Prefs().GetFloat(kMasterVolumeKey, 1.0f);
+  if (auto* listener = world.FindSystem<SoundListener>()) {
+    listener->Paused(false);
+    listener->MasterVolume(master);
+  }
+  // The slider shows the level; only the player's own moves change the settings.
+  if (SliderControl* music = MusicSlider.Get()) music->ValueWithoutNotice(master);
+}
+
+void MainmenuManager::OnEveryFrame() {
+  if (ChangePanel) {
+    PanelGroup* incoming = CurrentPanelCanvasGroup.Get();
+    if (incoming) {
+      incoming->Opacity(incoming->Opacity() +
+                        static_cast<float>(GetWorld().Time().FrameTime()) * PanelChangeSpeed);
+    }
+    if (!incoming || incoming->Opacity() >= 1.0f) {
+      if (PanelGroup* outgoing = LastPanelCanvasGroup.Get()) outgoing->Object().Deactivate();
+      ChangePanel = false;
+      if (incoming) incoming->BlocksInput(true);
+      if (PlayGameCheck) {
+        PlayEffect(&SoundManager::PlayStartSoundEffect);
+        LoadGamePlayScene();
+      }
+    }
+  }
+  if (auto* input = GetWorld().FindSystem<TouchInput>(); input && input->KeyWentDown(Key::Back))
+    BackButtonPress();
+}
+
+void MainmenuManager::DisplayCash() {
+  const int cash = UserProfileManager::Instance ? UserProfileManager::Instance->Cash()
+                                                : GetWorld().Prefs().GetInt("Cash", 0);
+  const std::string text = std::to_string(cash);
+  for (const Handle<TextLabel>& label : CashText)
+    if (TextLabel* l = label.Get()) l->Text(text);
+}
+
+void MainmenuManager::EnablePanel(int index) {
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
+  if (index == lastEnableIndex) return;
+  const int count = static_cast<int>(Panels.size());
+  if (index < 0 || index >= count || lastEnableIndex < 0 || lastEnableIndex >= count) return;
+  SceneObject* outgoing = Panels[static_cast<std::size_t>(lastEnableIndex)].Get();
+  SceneObject* incoming = Panels[static_cast<std::size_t>(index)].Get();
+  if (!outgoing || !incoming) return;
+  LastPanelCanvasGroup = GroupOf(Panels[static_cast<std::size_t>(lastEnableIndex)]);
+  CurrentPanelCanvasGroup = GroupOf(Panels[static_cast<std::size_t>(index)]);
+  if (PanelGroup* last = LastPanelCanvasGroup.Get()) last->BlocksInput(false);
+  if (PanelGroup* current = CurrentPanelCanvasGroup.Get()) {
+    current->BlocksInput(false);
+    current->Opacity(0.0f);
+  }
+  outgoing->MakeFirstSibling();
+  incoming->SiblingIndex(1);
+  incoming->Activate();
+  lastEnableIndex = index;
+  ChangePanel = true;
+}
+
+void MainmenuManager::HideBanner() { LogNoAdManager(GetWorld().GetLog(), "HideBannerAd"); }
+
+void MainmenuManager::LoadGamePlayScene() {
+  if (LoadSceneHandler* loader = LoadSceneHandler::Instance.Get()) loader->LoadSceneName(kGameplayScene);
+}
+
+void MainmenuManager::BackButtonPress() {
+  const SceneObject* main = Panels.empty() ? nullptr : Panels.front().Get();
+  if (main && main->IsActive()) {
+    EnablePanel(static_cast<int>(Panels.size()) - 1);
+  } else {
+    EnablePanel(0);
+  }
+}
+
+void MainmenuManager::WatchAd() {
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
+  LogNoAdManager(GetWorld().GetLog(), "ShowRewardBasedVideo (reward 3)");
+  giveReward = true;
+}
+
+void MainmenuManager::GiveRewardOnWatchAd() {
+  if (!giveReward) return;
+  Schedule(kRewardAddNow, 0.1);
+  Schedule(kChangeRewardValue, 0.3);
+}
+
+void MainmenuManager::ChangeRewardValue() { giveReward = false; }
+
+void MainmenuManager::RewardAddNow() {
+  PlayEffect(&SoundManager::PlayIncreaseCashSoundEffect);
+  if (UserProfileManager* profile = UserProfileManager::Instance.Get()) profile->AddCash(kVideoReward);
+  DisplayCash();
+}
+
+void MainmenuManager::PlayGame() {
+  EnablePanel(LoadingScreenIndex);
+  PlayEffect(&SoundManager::PlayStartSoundEffect);
+  if (SceneObject* siren = PoliceSirenSound.Get()) siren->Deactivate();
+  LoadGamePlayScene();
+}
+
+void MainmenuManager::UpdateSoundSliders() {
+  SoundManager* sound = SoundManager::Instance.Get();
+  if (sound == nullptr) return;
+  if (SliderControl* music = MusicSlider.Get()) music->ValueWithoutNotice(sound->MusicVolume());
+  if (SliderControl* sfx = SFXSlider.Get()) sfx->ValueWithoutNotice(sound->SFXVolume());
+}
+
+void MainmenuManager::UpdateMusicVolume(float volume) {
+  if (SoundManager* sound = SoundManager::Instance.Get()) sound->UpdateMusicVolume(volume);
+  if (auto* listener = GetWorld().FindSystem<SoundListener>()) listener->MasterVolume(volume);
+  GetWorld().Prefs().SetFloat(kMasterVolumeKey, volume);
+}
+
+void MainmenuManager::UpdateSFXVolume(float volume) {
+  if (SoundManager* sound = SoundManager::Instance.Get()) sound->UpdateSFXVolume(volume);
+}
+
+void MainmenuManager::Rateus() {
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
+  Application& app = GetWorld().App();
+  app.OpenUrl(StoreHost + "/store/apps/details?id=" + app.PackageId());
+}
+
+void MainmenuManager::ExitGame() {
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
+  GetWorld().App().Quit();
+}
+
+void MainmenuManager::MoreGames(std::string url) {
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
+  GetWorld().App().OpenUrl(std::move(url));
+}
+
+const OperationTable& MainmenuManager::Operations() const {
+  static const OperationTable table{
+      {Bind<&MainmenuManager::DisplayCash>(kDisplayCash),
+       Bind<&MainmenuManager::EnablePanel>(kEnablePanel),
+       Bind<&MainmenuManager::HideBanner>(kHideBanner),
+       Bind<&MainmenuManager::LoadGamePlayScene>(kLoadGamePlayScene),
+       Bind<&MainmenuManager::BackButtonPress>(kBackButtonPress),
+       Bind<&MainmenuManager::WatchAd>(kWatchAd),
+       Bind<&MainmenuManager::GiveRewardOnWatchAd>(kGiveRewardOnWatchAd),
+       Bind<&MainmenuManager::ChangeRewardValue>(kChangeRewardValue),
+       Bind<&MainmenuManager::RewardAddNow>(kRewardAddNow),
+       Bind<&MainmenuManager::PlayGame>(kPlayGame),
+       Bind<&MainmenuManager::UpdateSoundSliders>(kUpdateSoundSliders),
+       Bind<&MainmenuManager::UpdateMusicVolume>(kUpdateMusicVolume),
+       Bind<&MainmenuManager::UpdateSFXVolume>(kUpdateSFXVolume),
+       Bind<&MainmenuManager::Rateus>(kRateus),
+       Bind<&MainmenuManager::ExitGame>(kExitGame),
+       Bind<&MainmenuManager::MoreGames>(kMoreGames)},
+      &Behaviour::Operations()};
+  return table;
+}
+
+}  // namespace police

@@ -1,0 +1,152 @@
+#include "frontend/vehicle_lock_hander.h"
+
+#include "frontend/mainmenu_manager.h"
+#include "frontend/no_ad_manager.h"
+#include "platform/world.h"
+#include "profile/sound_manager.h"
+#include "profile/user_profile_manager.h"
+
+namespace police {
+
+namespace {
+void Show(const Handle<SceneObject>& object, bool shown) {
+  if (SceneObject* o = object.Get()) o->ActiveState(shown);
+}
+
+void SetText(const Handle<TextLabel>& label, std::string text) {
+  if (TextLabel* l = label.Get()) l->Text(std::move(text));
+}
+
+void RefreshMenuCash() {
+  if (MainmenuManager* menu = MainmenuManager::Instance.Get()) menu->DisplayCash();
+}
+}  // namespace
+
+void VehicleLockHander::OnFirstFrame() {
+  const int count = static_cast<int>(AllVehicles.size());
+  SelectedVehicleIndex = UserProfileManager::Instance ? UserProfileManager::Instance->VehicleSelected() : 0;
+  // A damaged store must not show a vehicle the catalogue does not have.
+  if (SelectedVehicleIndex < 0 || SelectedVehicleIndex >= count) {
+    GetWorld().GetLog().Info("VehicleSelected " + std::to_string(SelectedVehicleIndex) +
+                             " is not a garage vehicle; the garage shows vehicle 0");
+    SelectedVehicleIndex = 0;
+  }
+  if (count > 0) UpdateVehicleInfo();
+  Instance = this;
+}
+
+void VehicleLockHander::UpdateVehicleInfo() {
+  Vehicle& v = Shown();
+  SetText(CarNameText, v.CarName);
+  SetText(CarCountText, std::to_string(SelectedVehicleIndex + 1) + "/" + std::to_string(kShownVehicleCount));
+  ShowAdsCount();
+  EnableSelectedVehicle();
+  PreferenceStore& prefs = GetWorld().Prefs();
+  if (prefs.GetInt(UnlockedKey(SelectedVehicleIndex), 0) == 1) v.LockStatus = false;
+  if (v.LockStatus) {
+    Show(PlayButton, false);
+    Show(UnlockPanel, true);
+    SetText(VehiclePriceText, std::to_string(v.VehiclePrice));
+  } else {
+    SetText(VehiclePriceText, "");
+    Show(PlayButton, true);
+    Show(UnlockPanel, false);
+  }
+}
+
+void VehicleLockHander::ShowAdsCount() {
+  SetText(TotalAdsToWatch,
+          std::to_string(GetWorld().Prefs().GetInt(AdsWatchedKey(SelectedVehicleIndex), 0)) + "/" +
+              std::to_string(Shown().WatchTotalAds));
+}
+
+void VehicleLockHander::EnableSelectedVehicle() {
+  for (Vehicle& v : AllVehicles) Show(v.VehicleObject, false);
+  Show(Shown().VehicleObject, true);
+}
+
+void VehicleLockHander::Browse(int step) {
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
+  const int count = static_cast<int>(AllVehicles.size());
+  SelectedVehicleIndex = (SelectedVehicleIndex + step + count) % count;
+  if (UserProfileManager* profile = UserProfileManager::Instance.Get())
+    profile->VehicleSelected(SelectedVehicleIndex);
+  UpdateVehicleInfo();
+}
+
+void VehicleLockHander::NextVehicle() { Browse(1); }
+
+void VehicleLockHander::PreviousVehicle() { Browse(-1); }
+
+void VehicleLockHander::BuyVehicle() {
+  UserProfileManager* profile = UserProfileManager::Instance.Get();
+  Vehicle& v = Shown();
+  if (profile == nullptr || profile->Cash() < v.VehiclePrice) {
+    Show(NotEnoughCashText, true);
+    PlayEffect(&SoundManager::PlayPurchasedFailedSoundEffect);
+    return;
+  }
+  profile->Cash(profile->Cash() - v.VehiclePrice);
+  profile->VehicleSelected(SelectedVehicleIndex);
+  GetWorld().Prefs().SetInt(UnlockedKey(SelectedVehicleIndex), 1);
+  UpdateVehicleInfo();
+  RefreshMenuCash();
+  PlayEffect(&SoundManager::PlayPurchasedSuccessfulSoundEffect);
+}
+
+void VehicleLockHander::WatchAdToUnlockCar() {
+  IsWatchAdToUnlock = true;
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
+  LogNoAdManager(GetWorld().GetLog(), "ShowRewardBasedVideo (reward 2)");
+}
+
+void VehicleLockHander::EnableGiveRewardedVideoReward() { Schedule(kGiveReward, 0.5); }
+
+void VehicleLockHander::GiveReward() {
+  GetWorld().GetLog().Info("GiveReward");
+  if (VehicleLockHander* garage = Instance.Get(); garage && garage->IsWatchAdToUnlock)
+    garage->UpdateOnWatchAds();
+}
+
+void VehicleLockHander::UpdateOnWatchAds() {
+  PreferenceStore& prefs = GetWorld().Prefs();
+  const std::string key = AdsWatchedKey(SelectedVehicleIndex);
+  prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
+  CheckIfCarIsLocked();
+}
+
+void VehicleLockHander::CheckIfCarIsLocked() {
+  PreferenceStore& prefs = GetWorld().Prefs();
+  Vehicle& v = Shown();
+  if (!v.LockStatus || prefs.GetInt(UnlockedKey(SelectedVehicleIndex), 0) != 0) return;
+  if (v.UnlockOnAds) {
+    ShowAdsCount();
+    Show(UnlockPanel, true);
+    Show(PlayButton, false);
+  }
+  if (prefs.GetInt(AdsWatchedKey(SelectedVehicleIndex), 0) == v.WatchTotalAds) {
+    prefs.SetInt(UnlockedKey(SelectedVehicleIndex), 1);
+    Show(UnlockPanel, false);
+    Show(PlayButton, true);
+    UpdateVehicleInfo();
+    CheckIfCarIsLocked();
+  }
+}
+
+const OperationTable& VehicleLockHander::Operations() const {
+  static const OperationTable table{
+      {Bind<&VehicleLockHander::NextVehicle>(kNextVehicle),
+       Bind<&VehicleLockHander::PreviousVehicle>(kPreviousVehicle),
+       Bind<&VehicleLockHander::BuyVehicle>(kBuyVehicle),
+       Bind<&VehicleLockHander::WatchAdToUnlockCar>(kWatchAdToUnlockCar),
+       Bind<&VehicleLockHander::EnableGiveRewardedVideoReward>(kEnableGiveRewardedVideoReward),
+       Bind<&VehicleLockHander::GiveReward>(kGiveReward),
+       Bind<&VehicleLockHander::UpdateOnWatchAds>(kUpdateOnWatchAds),
+       Bind<&VehicleLockHander::UpdateVehicleInfo>(kUpdateVehicleInfo),
+       Bind<&VehicleLockHander::EnableSelectedVehicle>(kEnableSelectedVehicle),
+       Bind<&VehicleLockHander::CheckIfCarIsLocked>(kCheckIfCarIsLocked)},
+      &Behaviour::Operations()};
+  return table;
+}
+
+}  // namespace police
