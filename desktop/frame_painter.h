@@ -1,7 +1,7 @@
 #pragma once
 // One frame of the window: the ground around the player seen from above (when the scene has a
 // player), an arrow beside the player towards the guidance arrow's target, and the screen's
-// widgets over it.
+// widgets over it; the ads SDK's banners and full-screen adverts over all.
 #include <SDL.h>
 
 #include <optional>

@@ -42,13 +42,7 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::Click(KeyboardPlayer& player, SDL_FPoint at) {
-  const ScreenItem* item = layout_ ? layout_->At(at) : nullptr;
-  if (item && item->button) return player.Press(item->button);
-  if (item && item->slider) {
-    const SliderControl& s = *item->slider;
-    const float f = std::clamp((at.x - item->rect.x) / std::max(item->rect.w, 1.0f), 0.0f, 1.0f);
-    return player.Move(item->slider, s.Min() + f * (s.Max() - s.Min()));
-  }
+  if (layout_ && player.Click(*layout_, at)) return;
   finger_ = player.Input().TouchDown({at.x, at.y});
 }
 

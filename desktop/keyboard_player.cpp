@@ -1,5 +1,7 @@
 #include "desktop/keyboard_player.h"
 
+#include <algorithm>
+
 #include "platform/character.h"
 #include "platform/vehicle.h"
 #include "platform/vehicle_controller.h"
@@ -29,6 +31,21 @@ void KeyboardPlayer::Hold(const HeldKeys& keys) {
   car->Steer(across);
   holder_ = Handle<Behaviour>(car);
   held_ = keys;
+}
+
+bool KeyboardPlayer::Click(const ScreenLayout& screen, SDL_FPoint at) {
+  const ScreenItem* item = screen.At(at);
+  if (item && item->button) {
+    input_.PressButton(item->button);
+    return true;
+  }
+  if (item && item->slider) {
+    const SliderControl& s = *item->slider;
+    const float f = std::clamp((at.x - item->rect.x) / std::max(item->rect.w, 1.0f), 0.0f, 1.0f);
+    input_.MoveSlider(item->slider, s.Min() + f * (s.Max() - s.Min()));
+    return true;
+  }
+  return false;
 }
 
 bool KeyboardPlayer::GetInOrOut() {

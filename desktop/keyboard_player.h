@@ -4,8 +4,12 @@
 // screen (up is north); the vehicle takes up as throttle, down as brake (and reverse from a
 // standstill), left and right as steering. Like a control that reports changes, a new hold is
 // handed over only when it differs from the last, so the game's own braking and freezing stand.
-// Getting in and out presses the get-in or get-out button the scene shows; the back key and the
-// other keys reach the game through the input system, as the autopilot's presses do.
+// Getting in and out presses the get-in or get-out button the scene shows; clicks press the
+// buttons laid out on the window; the back key and the other keys reach the game through the
+// input system, as the autopilot's presses do.
+#include <SDL.h>
+
+#include "desktop/screen_layout.h"
 #include "engine/input_system.h"
 #include "platform/world.h"
 
@@ -31,6 +35,9 @@ class KeyboardPlayer {
   void Press(Key key) { input_.PressKey(key); }
   void Press(Handle<PushButton> button) { input_.PressButton(std::move(button)); }
   void Move(Handle<SliderControl> slider, float value) { input_.MoveSlider(std::move(slider), value); }
+  // The mouse on the controls: a click presses the button under it, or moves the slider under
+  // it to where it points; false when no control takes it (the window makes it a finger then).
+  bool Click(const ScreenLayout& screen, SDL_FPoint at);
   // For fingers on the screen.
   InputSystem& Input() { return input_; }
 

@@ -35,6 +35,6 @@ inline constexpr SDL_Color kGaugeBack{50, 50, 56, 255};
 inline constexpr SDL_Color kGauge{250, 180, 30, 255};
 inline constexpr SDL_Color kText{240, 240, 240, 255};
 inline constexpr SDL_Color kTextDim{170, 176, 190, 255};
-inline constexpr SDL_Color kVeil{0, 0, 0, 150};
+inline constexpr SDL_Color kAdvert{12, 12, 12, 255};  // a full-screen advert, and banners
 
 }  // namespace police::palette

@@ -22,13 +22,28 @@ bool Inside(const SDL_FRect& r, SDL_FPoint p) {
   return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
-// The text of the label on a button's object or on one of its direct children.
-const TextLabel* OwnLabel(const SceneObject& o) {
-  if (const auto* label = o.Component<TextLabel>()) return label;
+// A button reads as the labels on its object and its direct children, in order.
+std::string ButtonText(const SceneObject& o) {
+  std::string text;
+  auto add = [&text](const SceneObject& holder) {
+    if (const auto* label = holder.Component<TextLabel>(); label && !label->Text().empty())
+      text += (text.empty() ? "" : "  ") + label->Text();
+  };
+  add(o);
   for (std::size_t i = 0; i < o.ChildCount(); ++i)
-    if (o.ChildAt(i).IsActiveInHierarchy())
-      if (const auto* label = o.ChildAt(i).Component<TextLabel>()) return label;
-  return nullptr;
+    if (o.ChildAt(i).IsActiveInHierarchy()) add(o.ChildAt(i));
+  return text;
+}
+
+// A bare number, time or amount ("0", "01:50", "23h 59m 56s") says what it is by its label's
+// name; a text with a word in it speaks for itself.
+bool HasWord(const std::string& text) {
+  int run = 0;
+  for (char c : text) {
+    run = std::isalpha(static_cast<unsigned char>(c)) ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -42,7 +57,7 @@ struct ScreenLayout::Group {
 
 std::string ScreenLayout::Humanised(const std::string& name) {
   std::string base = name;
-  for (const char* suffix : {"Button", "Btn", "Panel", "Label"}) {
+  for (const char* suffix : {"Button", "Btn", "Panel", "Label", "Text"}) {
     const std::string s(suffix);
     if (base.size() > s.size() && base.compare(base.size() - s.size(), s.size(), s) == 0) {
       base.resize(base.size() - s.size());
@@ -79,8 +94,8 @@ void ScreenLayout::Collect(const SceneObject& o, std::size_t group, std::vector<
   if (const auto* button = o.Component<PushButton>(); button && button->IsRunning()) {
     ScreenItem item;
     item.kind = ScreenItem::Kind::Button;
-    const TextLabel* label = OwnLabel(o);
-    item.text = label && !label->Text().empty() ? label->Text() : Humanised(o.Name());
+    item.text = ButtonText(o);
+    if (item.text.empty()) item.text = Humanised(o.Name());
     item.button = Handle<PushButton>(const_cast<PushButton*>(button));
     item.usable = button->CanBePressed();
     return add(std::move(item));  // its label is its text
@@ -113,7 +128,7 @@ void ScreenLayout::Collect(const SceneObject& o, std::size_t group, std::vector<
              label && label->IsRunning() && !label->Text().empty()) {
     ScreenItem item;
     item.kind = ScreenItem::Kind::Label;
-    item.text = label->Text();
+    item.text = HasWord(label->Text()) ? label->Text() : Humanised(o.Name()) + ": " + label->Text();
     add(std::move(item));
   }
   for (std::size_t i = 0; i < o.ChildCount(); ++i) Collect(o.ChildAt(i), group, groups, controls);
@@ -131,6 +146,7 @@ ScreenLayout::ScreenLayout(const World& world, int width, int height, const Font
   for (std::size_t i = 0; i < world.RootCount(); ++i) Collect(world.RootAt(i), 0, groups, controls);
 
   bottom_row_x_ = kGap;
+  banner_bottom_ = height_ - kButtonHeight - kGap;
   float top = 0;
   for (const Group& g : groups)
     if (g.hud) PlaceFlow(g, top);
@@ -275,7 +291,9 @@ void ScreenLayout::PlaceBanner(const Group& g) {
   banner.name = g.panel->Name();
   banner.text = Humanised(banner.name);
   const float w = static_cast<float>(font_->Width(banner.text)) + 6 * kGap;
-  banner.rect = {(width_ - w) / 2, height_ / 2 - line, w, line + 2 * kGap};
+  // Above the bottom row of buttons, clear of the cards in the middle; later ones above.
+  banner_bottom_ -= line + 3 * kGap;
+  banner.rect = {(width_ - w) / 2, banner_bottom_, w, line + 2 * kGap};
   items_.push_back(std::move(banner));
 }
 

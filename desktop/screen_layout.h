@@ -7,9 +7,10 @@
 // - widgets under no panel flow the same way, below the HUD;
 // - every other active panel is a card in the middle of the window, titled with its name, its
 //   labels, gauges and sliders stacked, its buttons two to a row; later panels lie on top;
-// - a panel without widgets is a banner with its name (a loading or fade screen), except the
-//   on-screen walking and driving controls, which the keyboard stands in for.
-// A button shows the text of its own label (on it or a direct child), else its name.
+// - a panel without widgets is a banner with its name (a loading or fade screen) low in the
+//   middle, except the on-screen walking and driving controls, which the keyboard stands in for.
+// A button shows the text of its labels (on it and its direct children), else its name; a
+// label whose text is a bare number or time is captioned with its name.
 #include <SDL.h>
 
 #include <string>
@@ -68,7 +69,8 @@ class ScreenLayout {
 
   float width_, height_;
   const Font* font_;
-  float bottom_row_x_ = 0;  // where the next button along the bottom goes
+  float bottom_row_x_ = 0;   // where the next button along the bottom goes
+  float banner_bottom_ = 0;  // the top of the last banner placed
   std::vector<ScreenItem> items_;
 };
 

@@ -7,9 +7,9 @@
 #include "app/autopilot.h"
 #include "app/data_directory_lock.h"
 #include "app/exit_status.h"
+#include "app/menu_screens.h"
 #include "app/play.h"
 #include "app/run_log.h"
-#include "content/mission_catalogue.h"
 #include "content/scene_list.h"
 #include "desktop/game_window.h"
 #include "engine/engine_systems.h"
@@ -21,48 +21,47 @@ namespace police {
 
 namespace {
 
-// Until the front end's scenes are built, the window starts where the play does.
-constexpr const char* kFirstScene = kGameplayScene;
-
+// Every frame the runner steps is drawn, and the window's events are taken, from the runner's
+// after-frame hook, whoever steps it: the keyboard loop, the autopilot or the menu screens.
 struct Loop {
   World& world;
   Runner& runner;
   GameWindow& window;
   const Options& options;
+  KeyboardPlayer* player = nullptr;  // none while the autopilot plays
   bool open = true;
 
   bool Done() const { return !open || (options.frames > 0 && runner.Frames() >= options.frames); }
+  void AfterFrame() {
+    if (!Done()) open = window.Poll(player);
+    // Once done, whatever the autopilot has in hand finishes unwatched at full speed.
+    if (Done()) return runner.RealTime(false);
+    window.Draw(world);
+  }
 };
 
-// The autopilot plays the missions; each frame it runs is drawn. Once the window closes, the
-// mission in hand finishes unwatched at full speed and no other starts.
+void Say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+// From the start-up scene: the privacy popup, the daily chest and the garage first, as a
+// play's autopilot does; then the missions. No new step starts once the window is closed.
 void AutopilotPlays(Loop& loop, InputSystem& input, const std::vector<int>& missions) {
-  Autopilot pilot(loop.world, loop.runner, input,
-                  [](const std::string& line) { std::printf("%s\n", line.c_str()); });
-  pilot.OnFrame([&loop] {
-    if (!loop.Done()) loop.open = loop.window.Poll(nullptr);
-    if (loop.Done()) {
-      loop.runner.RealTime(false);
-      return;
-    }
-    loop.window.Draw(loop.world);
-  });
-  if (!pilot.Board()) std::printf("The autopilot could not get into the car.\n");
+  if (loop.world.ActiveSceneName() != kGameplayScene) {
+    MenuScreens menu(loop.world, loop.runner, input, Say);
+    if (!menu.ReachMenu() || loop.Done()) return;
+    menu.ClaimChest();
+    if (loop.Done()) return;
+    menu.BuyDearestAndPlay();
+    if (!menu.ReachGame() || loop.Done()) return;
+  } else {
+    loop.runner.RunFrames(2);
+  }
+  Autopilot pilot(loop.world, loop.runner, input, Say);
+  if (!pilot.Board()) Say("The autopilot could not get into the car.");
   for (int mission : missions) {
     if (loop.Done()) break;
     const MissionOutcome outcome = pilot.Play(mission);
     std::printf("Mission \"%s\" %s after %.1f s of game time\n", outcome.title.c_str(),
                 outcome.won ? "won" : "failed", outcome.game_seconds);
-  }
-}
-
-void KeyboardPlays(Loop& loop, InputSystem& input) {
-  KeyboardPlayer player(loop.world, input);
-  while (!loop.Done()) {
-    loop.open = loop.window.Poll(&player);
-    if (loop.Done()) break;
-    loop.runner.Step();
-    loop.window.Draw(loop.world);
   }
 }
 
@@ -92,6 +91,7 @@ int RunWindowCommand(const Options& options) {
           ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
           : SqlitePreferenceStore::MemoryOnly(
                 log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
+  // The machine's clock, as on a phone: a chest claimed today is due again tomorrow.
   SystemLocalClock clock;
   Random random(options.seed);
   Application app(options.data_dir);
@@ -101,13 +101,14 @@ int RunWindowCommand(const Options& options) {
     EngineSystems systems(world);
     Runner runner(world);
     runner.RealTime(true);
-    world.OpenScene(world.Scenes().IndexOf(options.scene.empty() ? kFirstScene : options.scene));
+    world.OpenScene(options.scene.empty() ? 0 : world.Scenes().IndexOf(options.scene));
     Loop loop{world, runner, *window, options};
-    if (options.autopilot) {
-      runner.RunFrames(2);
-      AutopilotPlays(loop, systems.input, missions);
-    }
-    KeyboardPlays(loop, systems.input);
+    runner.AfterEachFrame([&loop] { loop.AfterFrame(); });
+    if (options.autopilot) AutopilotPlays(loop, systems.input, missions);
+    KeyboardPlayer player(world, systems.input);
+    loop.player = &player;
+    while (!loop.Done()) runner.Step();
+    runner.AfterEachFrame({});
     if (!options.screenshot.empty()) {
       window->Draw(world, false);
       screenshotWritten = window->Screenshot(options.screenshot, error);

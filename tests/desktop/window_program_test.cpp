@@ -40,8 +40,8 @@ TEST(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
   ::setenv("ASAN_OPTIONS", (saved.empty() ? "" : saved + ":").append("detect_leaks=0").c_str(), 1);
   testing::ProgramRunner runner(folder / "runs");
   const testing::ProgramRun run =
-      runner.Run({"window", "--data-dir", (folder / "data").string(), "--frames", "20",
-                  "--screenshot", shot});
+      runner.Run({"window", "--data-dir", (folder / "data").string(), "--scene",
+                  "04_GameplaySceneCar", "--frames", "20", "--screenshot", shot});
   ::unsetenv("DISPLAY");
   ::unsetenv("SDL_VIDEODRIVER");
   if (sanitizer)
