@@ -35,7 +35,7 @@ void PaintGuidance(SDL_Renderer* r, const TopDownView& view, Vector3 from) {
                        {back.x - side.x * 9, back.y - side.y * 9}, palette::kGuidance);
 }
 // The ads SDK's own views lie over the game's: its banners at the bottom right, a full-screen
-// advert over everything while it plays.
+// advert over everything while it plays. Banners stand above the bottom row of buttons.
 void PaintAdverts(SDL_Renderer* r, Font& font, const World& world, int width, int height) {
   const auto* ads = world.FindSystem<SimulatedAdsSdk>();
   if (ads == nullptr) return;
@@ -48,7 +48,7 @@ void PaintAdverts(SDL_Renderer* r, Font& font, const World& world, int width, in
   }
   const auto banners = ads->BannersOnScreen();
   for (std::size_t i = 0; i < banners.size(); ++i) {
-    const SDL_FRect box{w - 328, h - 58 - static_cast<float>(i) * 58, 320, 50};
+    const SDL_FRect box{w - 328, h - 106 - static_cast<float>(i) * 58, 320, 50};
     shapes::FillRect(r, box, palette::kAdvert);
     font.Draw(r, "Advert: " + banners[i], box.x + 8, box.y + 14, palette::kTextDim);
   }

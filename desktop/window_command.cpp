@@ -28,15 +28,32 @@ struct Loop {
   Runner& runner;
   GameWindow& window;
   const Options& options;
+  Log& diagnostics;
   KeyboardPlayer* player = nullptr;  // none while the autopilot plays
   bool open = true;
+  bool closed = false;
+  bool screenshot_written = true;
 
-  bool Done() const { return !open || (options.frames > 0 && runner.Frames() >= options.frames); }
+  // Closed by the player, left by the game (the menu's exit), or the frames asked for run.
+  bool Done() const {
+    return !open || world.App().QuitRequested() ||
+           (options.frames > 0 && runner.Frames() >= options.frames);
+  }
   void AfterFrame() {
     if (!Done()) open = window.Poll(player);
-    // Once done, whatever the autopilot has in hand finishes unwatched at full speed.
-    if (Done()) return runner.RealTime(false);
-    window.Draw(world);
+    if (!Done()) return window.Draw(world);
+    if (!closed) Close();
+    // Whatever the autopilot has in hand finishes unwatched at full speed.
+    runner.RealTime(false);
+  }
+  // The screenshot is of the frame at which the window closes.
+  void Close() {
+    closed = true;
+    if (options.screenshot.empty()) return;
+    std::string error;
+    window.Draw(world, false);
+    screenshot_written = window.Screenshot(options.screenshot, error);
+    if (!screenshot_written) diagnostics.Error(error);
   }
 };
 
@@ -102,18 +119,15 @@ int RunWindowCommand(const Options& options) {
     Runner runner(world);
     runner.RealTime(true);
     world.OpenScene(options.scene.empty() ? 0 : world.Scenes().IndexOf(options.scene));
-    Loop loop{world, runner, *window, options};
+    Loop loop{world, runner, *window, options, log.Diagnostics()};
     runner.AfterEachFrame([&loop] { loop.AfterFrame(); });
     if (options.autopilot) AutopilotPlays(loop, systems.input, missions);
     KeyboardPlayer player(world, systems.input);
     loop.player = &player;
     while (!loop.Done()) runner.Step();
     runner.AfterEachFrame({});
-    if (!options.screenshot.empty()) {
-      window->Draw(world, false);
-      screenshotWritten = window->Screenshot(options.screenshot, error);
-      if (!screenshotWritten) log.Diagnostics().Error(error);
-    }
+    if (!loop.closed) loop.Close();
+    screenshotWritten = loop.screenshot_written;
     std::printf("Closed after %llu frames, %.1f s of game time.\n",
                 static_cast<unsigned long long>(runner.Frames()), world.Time().Now());
   }

@@ -162,14 +162,35 @@ TEST_F(FrontEndFrames, GarageAndSettingsPanelsShowTheirControls) {
   SliderControl* slider = music->slider.Get();
   ASSERT_NE(slider, nullptr);
   const float quarter = slider->Min() + 0.25f * (slider->Max() - slider->Min());
-  ASSERT_TRUE(player.Click(*layout, {music->rect.x + music->rect.w * 0.25f, music->rect.y + music->rect.h - 3}));
+  const SDL_FRect bar = music->rect;  // the next layout replaces this one
+  ASSERT_TRUE(player.Click(*layout, {bar.x + bar.w * 0.25f, bar.y + bar.h - 3}));
   tw.Frames(2);
   EXPECT_NEAR(slider->Value(), quarter, 0.01f * (slider->Max() - slider->Min()));
   Paint();
-  EXPECT_TRUE(SameColour(palette::kButton, screen.Pixel(music->rect.x + music->rect.w * 0.2f,
-                                                        music->rect.y + music->rect.h - 3)));
-  EXPECT_TRUE(SameColour(palette::kGaugeBack, screen.Pixel(music->rect.x + music->rect.w * 0.3f,
-                                                           music->rect.y + music->rect.h - 3)));
+  EXPECT_TRUE(SameColour(palette::kButton, screen.Pixel(bar.x + bar.w * 0.2f, bar.y + bar.h - 3)));
+  EXPECT_TRUE(SameColour(palette::kGaugeBack, screen.Pixel(bar.x + bar.w * 0.3f, bar.y + bar.h - 3)));
+}
+
+// Escape is the phone's back key: in the main menu it opens the exit question, whose first
+// button leaves the game.
+TEST_F(FrontEndFrames, BackKeyInTheMenuAsksAndLeaves) {
+  Open(kMainMenuScene);
+  ASSERT_NE(WaitForButton("PlayButton"), nullptr);
+  player.Press(Key::Back);
+  ASSERT_NE(WaitForButton("ConfirmExitButton"), nullptr);
+  const ScreenItem* question = Card("ExitPanel");
+  ASSERT_NE(question, nullptr);
+  bool asked = false;
+  for (const ScreenItem& item : layout->Items())
+    if (item.kind == ScreenItem::Kind::Label && item.text == "Leave the game?") asked = true;
+  EXPECT_TRUE(asked);
+  const ScreenItem* leave = layout->ForKey(1);
+  ASSERT_NE(leave, nullptr);
+  EXPECT_EQ(leave->name, "ConfirmExitButton");
+  EXPECT_FALSE(tw.app.QuitRequested());
+  player.Press(leave->button);
+  tw.Frames(2);
+  EXPECT_TRUE(tw.app.QuitRequested());
 }
 
 // Play from the garage loads the gameplay scene behind the loading panel; after its opening
