@@ -103,11 +103,7 @@ int RunWindowCommand(const Options& options) {
     return exit_status::kNoWindow;
   }
   log.OpenFile(options.data_dir);
-  auto prefs =
-      lock.state() == DataDirectoryLock::State::Held
-          ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
-          : SqlitePreferenceStore::MemoryOnly(
-                log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
+  auto prefs = OpenSave(lock, options.data_dir, log.Diagnostics());
   // The machine's clock, as on a phone: a chest claimed today is due again tomorrow.
   SystemLocalClock clock;
   Random random(options.seed);

@@ -2,32 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scene_list.h"
 #include "desktop/palette.h"
-#include "engine/engine_systems.h"
-#include "profile/sound_manager.h"
-#include "profile/user_profile_manager.h"
+#include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
-#include "tests/support/test_world.h"
 
 namespace police {
 namespace {
 
 using testing::SameColour;
 using testing::SoftwareScreen;
-using testing::TestWorld;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 640;
 
-class GameplayFrames : public ::testing::Test {
+class GameplayFrames : public testing::SceneTest {
  protected:
-  void SetUp() override {
-    UserProfileManager::Instance.Reset();
-    SoundManager::Instance.Reset();
-    ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
-    tw.Frames(2);
-  }
+  void SetUp() override { Open(kGameplayScene); }
   ScreenLayout Paint() { return painter.Paint(screen.renderer, tw.world, kWidth, kHeight); }
   // Where a world point should be drawn: the officer in the middle of the window, north up,
   // at the default zoom. Worked out here, not by the painter's own view.
@@ -41,8 +31,6 @@ class GameplayFrames : public ::testing::Test {
   }
   static SDL_FPoint Inside(const SDL_FRect& r) { return {r.x + 3, r.y + 3}; }
 
-  TestWorld tw{BuildSceneList()};
-  EngineSystems systems{tw.world};
   SoftwareScreen screen{kWidth, kHeight};
   FramePainter painter{*screen.font};
 };

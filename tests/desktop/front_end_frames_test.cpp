@@ -6,36 +6,25 @@
 #include <string>
 
 #include "content/main_menu_scene.h"
-#include "content/scene_list.h"
 #include "content/startup_scene.h"
 #include "desktop/frame_painter.h"
 #include "desktop/keyboard_player.h"
 #include "desktop/palette.h"
-#include "engine/engine_systems.h"
 #include "platform/ui_slider_control.h"
-#include "profile/sound_manager.h"
-#include "profile/user_profile_manager.h"
+#include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
-#include "tests/support/test_world.h"
 
 namespace police {
 namespace {
 
 using testing::SameColour;
 using testing::SoftwareScreen;
-using testing::TestWorld;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 640;
 
-class FrontEndFrames : public ::testing::Test {
+class FrontEndFrames : public testing::SceneTest {
  protected:
-  void Open(const char* scene) {
-    UserProfileManager::Instance.Reset();
-    SoundManager::Instance.Reset();
-    ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(scene)));
-    tw.Frames(2);
-  }
   const ScreenLayout& Paint() {
     layout.emplace(painter.Paint(screen.renderer, tw.world, kWidth, kHeight));
     return *layout;
@@ -66,8 +55,6 @@ class FrontEndFrames : public ::testing::Test {
   }
   int Cash() const { return UserProfileManager::Instance->Cash(); }
 
-  TestWorld tw{BuildSceneList()};
-  EngineSystems systems{tw.world};
   SoftwareScreen screen{kWidth, kHeight};
   FramePainter painter{*screen.font};
   KeyboardPlayer player{tw.world, systems.input};

@@ -8,29 +8,18 @@
 
 #include "content/mission_catalogue.h"
 #include "content/road_network.h"
-#include "content/scene_list.h"
-#include "engine/engine_systems.h"
 #include "platform/character.h"
 #include "platform/ui_text_label.h"
 #include "platform/vehicle.h"
 #include "platform/vehicle_controller.h"
-#include "profile/sound_manager.h"
-#include "profile/user_profile_manager.h"
-#include "tests/support/test_world.h"
+#include "tests/desktop/scene_test.h"
 
 namespace police {
 namespace {
 
-using testing::TestWorld;
-
-class KeyboardPlay : public ::testing::Test {
+class KeyboardPlay : public testing::SceneTest {
  protected:
-  void SetUp() override {
-    UserProfileManager::Instance.Reset();
-    SoundManager::Instance.Reset();
-    ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
-    tw.Frames(2);
-  }
+  void SetUp() override { Open(kGameplayScene); }
   bool Shown(const char* name) const { return tw.world.FindObject(name) != nullptr; }
   // Holds keys chosen each frame until `done` holds or the time is up.
   bool Hold(const std::function<HeldKeys()>& keys, const std::function<bool()>& done,
@@ -44,8 +33,6 @@ class KeyboardPlay : public ::testing::Test {
   }
   Vehicle* Car() const { return tw.world.FindSystem<VehicleController>()->PlayerVehicle(); }
 
-  TestWorld tw{BuildSceneList()};
-  EngineSystems systems{tw.world};
   KeyboardPlayer player{tw.world, systems.input};
 };
 

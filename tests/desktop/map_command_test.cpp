@@ -8,21 +8,16 @@
 #include <string>
 
 #include "app/exit_status.h"
-#include "content/scene_list.h"
 #include "desktop/palette.h"
-#include "engine/engine_systems.h"
 #include "objectives/collectable_item.h"
 #include "platform/physics.h"
-#include "profile/sound_manager.h"
-#include "profile/user_profile_manager.h"
+#include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
-#include "tests/support/test_world.h"
 
 namespace police {
 namespace {
 
 using testing::SameColour;
-using testing::TestWorld;
 
 constexpr int kSize = 700;
 
@@ -42,11 +37,9 @@ struct Picture {
   }
 };
 
-class MapCommand : public ::testing::Test {
+class MapCommand : public testing::SceneTest {
  protected:
   void SetUp() override {
-    UserProfileManager::Instance.Reset();
-    SoundManager::Instance.Reset();
     std::filesystem::create_directories(folder);
     options.scene = kGameplayScene;
     options.out = (folder / "city.png").string();
@@ -72,10 +65,7 @@ TEST_F(MapCommand, GameplayCityShowsRoadsZonesPropsAndMissionSites) {
 
   // The same scene, to know where things are. The city is a 6 x 6 grid 120 m apart around
   // the origin, roads 12 m wide: 624 m across with 20 m around, north up.
-  TestWorld tw{BuildSceneList()};
-  EngineSystems systems{tw.world};
-  ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
-  tw.Frames(2);
+  Open(kGameplayScene);
   const float scale = kSize / 664.0f;
   auto at = [&](Vector3 p) {
     return SDL_FPoint{kSize / 2.0f + p.x * scale, kSize / 2.0f - p.z * scale};
