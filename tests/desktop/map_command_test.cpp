@@ -9,7 +9,10 @@
 
 #include "app/exit_status.h"
 #include "desktop/palette.h"
+#include "objectives/checkpoint_handler.h"
 #include "objectives/collectable_item.h"
+#include "objectives/destroy_box_script.h"
+#include "objectives/stone_clear.h"
 #include "platform/physics.h"
 #include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
@@ -92,11 +95,18 @@ TEST_F(MapCommand, GameplayCityShowsRoadsZonesPropsAndMissionSites) {
     }
   EXPECT_EQ(buildings, 5);
 
-  // The evidence bags wait, switched off, for their mission; the map shows them all the same.
-  const auto bags = tw.world.FindAll<CollectableItem>();
-  ASSERT_FALSE(bags.empty());
-  EXPECT_FALSE(bags.front()->Object().IsActiveInHierarchy());
-  EXPECT_TRUE(SameColour(palette::kPickUp, picture.At(at(bags.front()->Object().Position()))));
+  // The missions' objects wait, switched off, for their missions; the map shows them all the
+  // same, each in its colour.
+  auto shows = [&](const Behaviour* b, SDL_Color colour, const char* what) {
+    ASSERT_NE(b, nullptr) << what;
+    EXPECT_FALSE(b->Object().IsActiveInHierarchy()) << what;
+    EXPECT_TRUE(SameColour(colour, picture.At(at(b->Object().Position())))) << what;
+  };
+  auto first = [](const auto& all) { return all.empty() ? nullptr : all.front(); };
+  shows(first(tw.world.FindAll<CollectableItem>()), palette::kPickUp, "an evidence bag");
+  shows(first(tw.world.FindAll<DestroyBoxScript>()), palette::kBox, "a box");
+  shows(first(tw.world.FindAll<StoneClear>()), palette::kStone, "a stone");
+  shows(first(tw.world.FindAll<CheckpointHandler>()), palette::kCheckpoint, "a checkpoint");
 }
 
 TEST_F(MapCommand, RefusesAnUnknownSceneAndReportsAPictureNotWritten) {
