@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/feed_options.h"
+
 namespace police {
 
-enum class Command { Play, Prefs, Missions, Window, Map };
+enum class Command { Play, Prefs, Missions, Feed, Window, Map };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
@@ -35,6 +37,8 @@ struct Options {
   std::string type;
 
   bool json = false;  // missions
+
+  FeedOptions feed;
 
   // window and map: the scene to show (empty: the window's first scene).
   std::string scene;
