@@ -94,6 +94,10 @@ void ScreenLayout::Collect(const SceneObject& o, std::size_t group, std::vector<
   if (const auto* button = o.Component<PushButton>(); button && button->IsRunning()) {
     ScreenItem item;
     item.kind = ScreenItem::Kind::Button;
+    if (const auto* image = o.Component<TextureImage>(); image && image->IsRunning()) {
+      if (image->Colour().a <= 0 || !image->Texture() || image->Texture()->Empty()) return;
+      item.picture = image->Texture();
+    }
     item.text = ButtonText(o);
     if (item.text.empty()) item.text = Humanised(o.Name());
     item.button = Handle<PushButton>(const_cast<PushButton*>(button));

@@ -9,15 +9,18 @@
 //   labels, gauges and sliders stacked, its buttons two to a row; later panels lie on top;
 // - a panel without widgets is a banner with its name (a loading or fade screen) low in the
 //   middle, except the on-screen walking and driving controls, which the keyboard stands in for.
-// A button shows the text of its labels (on it and its direct children), else its name; a
+// A button with a run-time picture shows the picture; one whose picture is see-through (a slot
+// waiting for its banner) is not on screen. Other buttons show the text of their labels (on it and its direct children), else its name; a
 // label whose text is a bare number or time is captioned with its name.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop/font.h"
 #include "platform/handle.h"
+#include "platform/texture.h"
 #include "platform/ui_push_button.h"
 #include "platform/ui_slider_control.h"
 #include "platform/world.h"
@@ -37,6 +40,8 @@ struct ScreenItem {
   Handle<SliderControl> slider;
   bool usable = true;
   int key = 0;  // the digit key that presses it; 0: none
+  // A button showing a picture made at run time (a cross-promotion banner) is drawn as it.
+  std::shared_ptr<const Texture> picture;
 };
 
 class ScreenLayout {

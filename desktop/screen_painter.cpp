@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "desktop/palette.h"
@@ -21,6 +22,18 @@ void Centred(SDL_Renderer* r, Font& font, const std::string& text, const SDL_FRe
   const float w = static_cast<float>(font.Width(text));
   const float h = static_cast<float>(font.LineHeight());
   font.Draw(r, text, rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, colour);
+}
+
+void PaintPicture(SDL_Renderer* r, const Texture& picture, const SDL_FRect& rect) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32,
+      picture.Width() * Texture::kChannels, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(r, surface)) {
+    SDL_RenderCopyF(r, texture, nullptr, &rect);
+    SDL_DestroyTexture(texture);
+  }
+  SDL_FreeSurface(surface);
 }
 
 void PaintArrow(SDL_Renderer* r, Font& font, const ScreenItem& item) {
@@ -71,6 +84,10 @@ void ScreenPainter::Paint(SDL_Renderer* r, Font& font, const ScreenLayout& layou
             item.kind == ScreenItem::Kind::Gauge ? palette::kGauge : palette::kButton);
         break;
       case ScreenItem::Kind::Button: {
+        if (item.picture) {
+          PaintPicture(r, *item.picture, item.rect);
+          break;
+        }
         shapes::FillRect(r, item.rect, item.usable ? palette::kButton : palette::kButtonOff);
         const std::string text =
             item.key > 0 ? "[" + std::to_string(item.key) + "] " + item.text : item.text;

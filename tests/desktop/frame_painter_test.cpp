@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/palette.h"
+#include "platform/ui.h"
 #include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
 
@@ -104,6 +105,38 @@ TEST_F(GameplayFrames, PausePanelIsACardWhoseButtonsTheClicksAndKeysReach) {
   layout = Paint();
   for (const ScreenItem& item : layout.Items()) EXPECT_NE(item.kind, ScreenItem::Kind::Card);
   EXPECT_TRUE(SameColour(palette::kPlayerCar, At(tw.world.FindObjectWithTag("Player")->Position())));
+}
+
+// A small canvas of its own: a panel with two picture buttons, as cross-promotion slots are
+// built. The one with its banner shows the banner's pixels; the one still see-through, waiting
+// for its banner, is not on screen at all.
+TEST(PictureButtons, ShowTheirPictureOrNothing) {
+  testing::TestWorld tw;
+  SceneObject& canvas = tw.Object("Canvas");
+  SceneObject& panel = tw.Object("PromoPanel", &canvas);
+  panel.Add<PanelGroup>();
+  auto slot = [&](const char* name, Colour tint) {
+    SceneObject& o = tw.Object(name, &panel);
+    o.Add<TextureImage>().Colour(tint);
+    o.Add<PushButton>();
+    std::vector<std::uint8_t> red(4 * 4 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    o.Component<TextureImage>()->Texture(std::make_shared<Texture>("banner", 4, 4, red));
+  };
+  slot("Slot_1", Colour::White());
+  slot("Slot_2", Colour::Clear());
+  tw.Frames(1);
+
+  SoftwareScreen screen{kWidth, kHeight};
+  FramePainter painter{*screen.font};
+  const ScreenLayout layout = painter.Paint(screen.renderer, tw.world, kWidth, kHeight);
+  const ScreenItem* shown = layout.ButtonNamed("Slot_1");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->picture);
+  EXPECT_EQ(layout.ButtonNamed("Slot_2"), nullptr);
+  EXPECT_TRUE(SameColour({255, 0, 0, 255}, screen.Pixel(shown->rect.x + shown->rect.w / 2,
+                                                        shown->rect.y + shown->rect.h / 2)));
+  EXPECT_TRUE(SameColour(palette::kScreen, screen.Pixel(5, kHeight - 5)));
 }
 
 TEST(Humanised, NamesReadAsWords) {
