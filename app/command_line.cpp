@@ -179,7 +179,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
   window->add_option("--frames", options.frames, "Close the window after N frames")
       ->check(kUnsignedDecimal);
   window->add_option("--screenshot", options.screenshot,
-                     "Write the window's last frame to FILE.png")
+                     "Write the frame at which the window closes to FILE.png")
       ->type_name("FILE");
   return window;
 }

@@ -1,28 +1,38 @@
 #include "desktop/game_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "desktop/png_file.h"
 
 namespace police {
 
 std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::string& error) {
+  // Without a desktop, SDL would fall back to drivers whose window nobody sees or can close.
+  const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!desktop && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
     return nullptr;
   }
   std::unique_ptr<Font> font = Font::Open(Font::kDefaultPath, 16, error);
-  if (!font) return nullptr;
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_RESIZABLE);
-  if (window == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
-  }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) {
+  SDL_Window* window = font ? SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                               SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                               SDL_WINDOW_RESIZABLE)
+                            : nullptr;
+  if (font && window == nullptr) error = std::string("cannot open a window: ") + SDL_GetError();
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (window && renderer == nullptr)
     error = std::string("cannot draw in the window: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
+  if (renderer == nullptr) {
+    if (window) SDL_DestroyWindow(window);
+    font.reset();
+    TTF_Quit();
+    SDL_Quit();
     return nullptr;
   }
   return std::unique_ptr<GameWindow>(new GameWindow(window, renderer, std::move(font)));

@@ -77,5 +77,18 @@ TEST(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
   std::filesystem::remove_all(folder);
 }
 
+// Without a display the window is refused at once, with the reason and its own exit status,
+// instead of running where nobody can see or close it.
+TEST(WindowProgram, WithoutADisplayItSaysSoAndStops) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("police-window-nodisplay-" + std::to_string(::getpid()));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
+  testing::ProgramRunner runner(folder / "runs");
+  const testing::ProgramRun run = runner.Run({"window", "--data-dir", (folder / "data").string()});
+  EXPECT_EQ(run.status, exit_status::kNoWindow);
+  EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace police
