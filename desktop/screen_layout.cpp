@@ -102,7 +102,7 @@ void ScreenLayout::Collect(const SceneObject& o, std::size_t group, std::vector<
     if (item.text.empty()) item.text = Humanised(o.Name());
     item.button = Handle<PushButton>(const_cast<PushButton*>(button));
     item.usable = button->CanBePressed();
-    return add(std::move(item));  // its label is its text
+    return add(std::move(item));  // its labels are its text
   }
   if (const auto* arrow = o.Component<Mission2DArrowDirection>()) {
     ScreenItem item;
