@@ -12,6 +12,7 @@
 #include "app/run_log.h"
 #include "content/scene_list.h"
 #include "desktop/game_window.h"
+#include "engine/content_files.h"
 #include "engine/engine_systems.h"
 #include "engine/local_clocks.h"
 #include "engine/runner.h"
@@ -110,7 +111,10 @@ int RunWindowCommand(const Options& options) {
   Application app(options.data_dir);
   bool screenshotWritten = true;
   {
-    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList());
+    // The menu's house ads come from the embedded feed, as in a play.
+    MainMenuSettings menuScene;
+    menuScene.crosspromo.feed_url = EmbeddedFeedUrl();
+    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList({}, menuScene));
     EngineSystems systems(world);
     Runner runner(world);
     runner.RealTime(true);
