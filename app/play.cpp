@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/play_report.h"
 #include "app/play_session.h"
 #include "app/run_log.h"
+#include "app/store_trace.h"
 #include "content/mission_catalogue.h"
 #include "engine/sqlite_preference_store.h"
 
@@ -94,6 +96,17 @@ int RunPlay(const Options& options, PlayReport* out) {
           ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
           : SqlitePreferenceStore::MemoryOnly(
                 log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
+  std::unique_ptr<StoreTrace> trace;
+  std::string traceError;
+  if (!options.store_trace.empty()) {
+    trace = std::make_unique<StoreTrace>(*prefs, SqlitePreferenceStore::DatabasePath(options.data_dir),
+                                         options.store_trace, traceError);
+    if (!traceError.empty()) {
+      log.Diagnostics().Error(traceError);
+      return exit_status::kReportNotWritten;
+    }
+  }
+  PreferenceStore& store = trace ? static_cast<PreferenceStore&>(*trace) : *prefs;
   std::string warning;
   // A play that keeps no save keeps no clock either.
   DeviceClock clock(options.data_dir, options.system_clock,
@@ -110,8 +123,8 @@ int RunPlay(const Options& options, PlayReport* out) {
   // Each session is one start of the app on the same store, a day after the previous one.
   for (int day = 1; day <= options.days; ++day) {
     SessionOutcome session = PlaySession(
-        {day, options, missions, log.Game(), *prefs, clock, random, app, progress});
-    prefs->Save();
+        {day, options, missions, log.Game(), store, clock, random, app, progress});
+    store.Save();
     AddSession(report, std::move(session));
   }
   if (!clock.StoreError().empty()) log.Diagnostics().Error(clock.StoreError());
