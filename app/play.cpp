@@ -132,6 +132,7 @@ int RunPlay(const Options& options, PlayReport* out) {
   report.save_path = SqlitePreferenceStore::DatabasePath(options.data_dir);
   report.log_lines = log.GameLines();
   report.log_path = log.FilePath();
+  report.log_problem = log.FileProblem();
   report.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::printf("%sSummary\n%s", options.quiet ? "" : "\n", SummaryTable(report).c_str());

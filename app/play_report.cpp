@@ -96,7 +96,9 @@ std::string SummaryTable(const PlayReport& r) {
                 r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines, r.sessions.size(), chests,
                 bought);
   std::string table = text;
-  if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
+  if (!r.log_path.empty())
+    table += "  log file           " + r.log_path +
+             (r.log_problem.empty() ? "" : " (" + r.log_problem + ")") + "\n";
   table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"
                                   : "  save NOT KEPT      " + r.save_problem + "\n";
   return table;

@@ -31,12 +31,16 @@ constexpr const char* kCreateTableSql =
 // The files SQLite keeps next to the database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// Faults of the moment or of the disk, not of the file: a full disk at start-up must not move a
+// sound save aside.
 bool IsTransient(int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
       return true;
     default:
       return false;

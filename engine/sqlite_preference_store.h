@@ -113,7 +113,8 @@ class SqlitePreferenceStore : public PreferenceStore {
 
   struct AttachFailure {
     std::string reason;
-    // Busy or out of memory (the file may be fine), or a newer format: leave the file alone.
+    // Busy, out of memory or a failing disk (the file may be fine), or a newer format: leave
+    // the file alone.
     bool leave_alone = false;
   };
 

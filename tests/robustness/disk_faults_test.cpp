@@ -165,7 +165,7 @@ TEST_F(DiskFaults, ADiskThatFillsUpMidPlayKeepsNoSaveAndSaysSo) {
       GTEST_SKIP() << why << "; and the file-size limit cannot be set";
     const auto handler = ::signal(SIGXFSZ, SIG_IGN);  // inherited: writes fail with EFBIG
     struct rlimit small = before;
-    small.rlim_cur = 40000;  // room for the store and its index, not for many frames
+    small.rlim_cur = 32768;  // room for the store and its WAL index, not for many frames
     ::setrlimit(RLIMIT_FSIZE, &small);
     const pid_t pid = runner.Start(Play(dir));
     ::setrlimit(RLIMIT_FSIZE, &before);
@@ -176,6 +176,11 @@ TEST_F(DiskFaults, ADiskThatFillsUpMidPlayKeepsNoSaveAndSaysSo) {
     ASSERT_EQ(runner.Run(Play(dir, {"--quiet"})).status, exit_status::kDone);
     const ProgramRun run = PlayWithFault(dir, [this] { FillDisk(disk); });
     ExpectSaveNotKept(run, "disk is full");
+    // Nor is the log file said to hold what it could not take.
+    EXPECT_TRUE(Has(run.err, "cannot write the log file")) << run.err;
+    EXPECT_TRUE(Has(SummaryLine(run.out, "log file"), "game lines not written: No space left"))
+        << run.out;
+    EXPECT_EQ(SummaryLine(run.out, "log lines written"), "  log lines written  0") << run.out;
     fs::remove(disk + "/filler");
   }
   // With room again the store is whole and the next play keeps its save.
@@ -193,6 +198,28 @@ TEST_F(DiskFaults, ADiskThatFillsUpMidPlayKeepsNoSaveAndSaysSo) {
   EXPECT_EQ(next.status, exit_status::kDone) << next.err;
   EXPECT_FALSE(SummaryLine(next.out, "save kept in").empty()) << next.out;
   if (!why.empty()) std::printf("disk full by a file-size limit (%s)\n", why.c_str());
+}
+
+TEST_F(DiskFaults, ADiskFullAtStartLeavesTheSaveWhereItIs) {
+  const std::string why = MountSmallDisk();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string dir = disk + "/data";
+  ASSERT_EQ(runner.Run(Play(dir, {"--quiet"})).status, exit_status::kDone);
+  const std::string store = SqlitePreferenceStore::DatabasePath(dir);
+  const std::string saved = ReadFile(store);
+  FillDisk(disk);
+  const ProgramRun full = runner.Run(Play(dir, {"--quiet"}));
+  ExpectSaveNotKept(full, "cannot open " + store);
+  EXPECT_FALSE(Has(full.err, "moved it to")) << full.err;
+  EXPECT_EQ(ReadFile(store), saved);
+  fs::remove(disk + "/filler");
+  // With room again the same save goes on: its first chest (100) and the mission are paid.
+  const ProgramRun next = runner.Run(Play(dir, {"--quiet"}));
+  EXPECT_EQ(next.status, exit_status::kDone) << next.err;
+  EXPECT_TRUE(next.err.empty()) << next.err;
+  EXPECT_TRUE(Has(SummaryLine(next.out, "cash earned"), "(balance 1100)")) << next.out;
+  for (const auto& entry : fs::directory_iterator(fs::path(store).parent_path()))
+    EXPECT_FALSE(Has(entry.path().filename().string(), ".new")) << entry.path();
 }
 
 TEST_F(DiskFaults, AStoreDeletedMidPlayIsSaidToBeLost) {
@@ -220,14 +247,14 @@ TEST_F(DiskFaults, ADataDirectoryTurnedReadOnlyMidPlay) {
   ASSERT_EQ(first.status, exit_status::kDone) << first.err;
   const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms search = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  const ProgramRun run = PlayWithFault(
-      data,
-      [&] {
-        for (const auto& entry : fs::recursive_directory_iterator(data))
-          fs::permissions(entry.path(), entry.is_directory() ? readOnly | search : readOnly);
-        fs::permissions(data, readOnly | search);
-      },
-      as);
+  auto setAll = [this](fs::perms directories, fs::perms files) {
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+      fs::permissions(entry.path(), entry.is_directory() ? directories : files);
+    fs::permissions(data, directories);
+  };
+  const ProgramRun run =
+      PlayWithFault(data, [&] { setAll(readOnly | search, readOnly); }, as);
+  setAll(fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // The store's files were open already and still take its commits: the save is kept, and
   // holds what the summary says. The device clock, rewritten through a new file, is not kept.
   EXPECT_EQ(run.status, exit_status::kDone) << run.err;
