@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "app/exit_status.h"
-#include "engine/memory_preference_store.h"
 #include "engine/sqlite_preference_store.h"
 #include "platform/log.h"
 #include "tests/app/program_runner.h"
@@ -31,24 +30,15 @@ namespace police {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Has;
 using testing::ProgramRun;
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testing::ReadFile;
 
 std::string SummaryLine(const std::string& out, const std::string& label) {
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);)
     if (line.starts_with("  " + label)) return line;
   return {};
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Waits until the process sits in a write to its stdout: a play given a full pipe stops there at
