@@ -1,12 +1,10 @@
 // The disk fails under a running play: it fills up, the data directory turns read-only, the
 // store's file is deleted. The game goes on to the end, says what was lost, and never reports
 // as kept a save that is not.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
+#include <sys/mount.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include "engine/sqlite_preference_store.h"
 #include "platform/log.h"
 #include "tests/app/program_runner.h"
+#include "tests/robustness/small_disk.h"
 
 namespace police {
 namespace {
@@ -95,18 +94,11 @@ class DiskFaults : public ::testing::Test {
     return run;
   }
 
-  // A small disk of its own, in a mount namespace of this process's own, so that the mount
-  // goes with the test process whatever happens. Empty: it cannot be had, and why.
+  // A small disk of the test's own, else why it cannot be had.
   std::string MountSmallDisk() {
-    if (::geteuid() != 0) return "mounting a small disk needs root";
-    if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return std::string("making mounts private: ") + std::strerror(errno);
-    fs::create_directories(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0)
-      return std::string("mounting a tmpfs: ") + std::strerror(errno);
-    mounted_ = true;
-    return {};
+    std::string why = testing::MountSmallDisk(disk, "4m");
+    mounted_ = why.empty();
+    return why;
   }
 
   const fs::path root = fs::temp_directory_path() /
@@ -119,19 +111,6 @@ class DiskFaults : public ::testing::Test {
  private:
   bool mounted_ = false;
 };
-
-// Fills the file system that holds `dir` to the last byte.
-void FillDisk(const std::string& dir) {
-  const int fd = ::open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_GE(fd, 0);
-  const std::string block(4096, 'x');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  for (std::size_t size = 2048; size > 0; size /= 2)
-    while (::write(fd, block.data(), size) > 0) {
-    }
-  ::close(fd);
-}
 
 void ExpectSaveNotKept(const ProgramRun& run, const std::string& why) {
   EXPECT_EQ(run.status, exit_status::kSaveNotKept) << run.err;
@@ -164,7 +143,7 @@ TEST_F(DiskFaults, ADiskThatFillsUpMidPlayKeepsNoSaveAndSaysSo) {
     ExpectSaveNotKept(run, "could not save");
   } else {
     ASSERT_EQ(runner.Run(Play(dir, {"--quiet"})).status, exit_status::kDone);
-    const ProgramRun run = PlayWithFault(dir, [this] { FillDisk(disk); });
+    const ProgramRun run = PlayWithFault(dir, [this] { ASSERT_TRUE(testing::FillDisk(disk)); });
     ExpectSaveNotKept(run, "disk is full");
     // Nor is the log file said to hold what it could not take.
     EXPECT_TRUE(Has(run.err, "cannot write the log file")) << run.err;
@@ -197,7 +176,7 @@ TEST_F(DiskFaults, ADiskFullAtStartLeavesTheSaveWhereItIs) {
   ASSERT_EQ(runner.Run(Play(dir, {"--quiet"})).status, exit_status::kDone);
   const std::string store = SqlitePreferenceStore::DatabasePath(dir);
   const std::string saved = ReadFile(store);
-  FillDisk(disk);
+  ASSERT_TRUE(testing::FillDisk(disk));
   const ProgramRun full = runner.Run(Play(dir, {"--quiet"}));
   ExpectSaveNotKept(full, "cannot open " + store);
   EXPECT_FALSE(Has(full.err, "moved it to")) << full.err;
