@@ -26,6 +26,7 @@
 #include "app/device_clock.h"
 #include "app/exit_status.h"
 #include "app/store_trace.h"
+#include "engine/recording_log.h"
 #include "engine/sqlite_preference_store.h"
 #include "tests/app/program_runner.h"
 
@@ -40,13 +41,22 @@ constexpr int kWorkers = 2;
 // Every so many kills the killed save is played on, as the player's next start would.
 constexpr int kContinueEvery = 25;
 
-// Two short sessions: start-up, privacy popup, chest, garage, a mission, menu; then the next day.
-const std::vector<std::string> kPlay{"play", "--seed", "7", "--missions", "0", "--days", "2",
-                                     "--quiet"};
+// Two short sessions on a save with 4,900 cash: start-up, privacy popup, garage, a mission, menu;
+// the next day the chest, the purchase of the first vehicle for sale (5,000) and the mission again.
+const std::vector<std::string> kPlay{"play", "--seed", "7", "--missions", "0", "--days", "2"};
 
 std::uint64_t KillSeed() {
   if (const char* text = std::getenv("POLICE_KILL_SEED")) return std::strtoull(text, nullptr, 10);
   return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+constexpr int kSeedCash = 4900;
+
+// A data directory holding a copy of the seed save.
+std::string SeededDirectory(const fs::path& seed, const fs::path& data) {
+  fs::create_directories(data);
+  fs::copy(seed / "prefs", data / "prefs", fs::copy_options::recursive);
+  return data.string();
 }
 
 std::vector<std::string> PlayIn(const std::string& data, std::vector<std::string> more = {}) {
@@ -69,12 +79,13 @@ std::string Pragma(sqlite3* db, const char* sql) {
 }
 
 // What a kill left: "" when the file is whole and one of the traced states (its index in
-// `state`, -1 for no file yet), else what is wrong.
+// `state`), else what is wrong.
 std::string CheckKilledStore(const std::string& data, const std::map<std::uint64_t, int>& states,
                              int& state) {
   const std::string path = SqlitePreferenceStore::DatabasePath(data);
   state = -1;
-  if (fs::exists(path)) {
+  if (!fs::exists(path)) return "the seeded store is gone";
+  {
     sqlite3* db = nullptr;
     // Read-write, as the next start opens it, so that SQLite recovers the WAL the kill left.
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -110,12 +121,20 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
   const fs::path root = fs::temp_directory_path() / ("police-kill-" + std::to_string(::getpid()));
   fs::remove_all(root);
   testing::ProgramRunner reference(root / "reference-runs");
+  const fs::path seedSave = root / "seed";
+  {
+    RecordingLog log;
+    auto store = SqlitePreferenceStore::Open(seedSave.string(), log);
+    store->SetInt("Cash", kSeedCash);
+    store->Save();
+  }
 
   // The oracle: every state of the store in an uninterrupted play, in order.
   const std::string traceFile = (root / "trace").string();
   const testing::ProgramRun traced =
-      reference.Run(PlayIn((root / "traced").string(), {"--trace-store", traceFile}));
+      reference.Run(PlayIn(SeededDirectory(seedSave, root / "traced"), {"--trace-store", traceFile}));
   ASSERT_EQ(traced.status, exit_status::kDone) << traced.err;
+  ASSERT_TRUE(testing::Has(traced.out, "vehicles bought    1")) << traced.out;
   std::map<std::uint64_t, int> states;
   std::vector<std::string> order;
   {
@@ -131,13 +150,14 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
 
   // How long an untraced play runs: kills fall anywhere in it.
   const auto start = Clock::now();
-  ASSERT_EQ(reference.Run(PlayIn((root / "timed").string())).status, exit_status::kDone);
+  ASSERT_EQ(reference.Run(PlayIn(SeededDirectory(seedSave, root / "timed"))).status,
+            exit_status::kDone);
   const auto playTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
 
   const std::uint64_t seed = KillSeed();
   std::mutex mutex;
   std::vector<std::string> failures;
-  std::map<int, int> killsPerState;  // -1: no store yet
+  std::map<int, int> killsPerState;
   std::atomic<int> next{0};
   std::atomic<int> finished{0};
   std::atomic<int> continued{0};
@@ -147,7 +167,7 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
     std::uniform_int_distribution<long> delay(0, playTime.count());
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     for (int kill; (kill = next++) < kKills;) {
-      const std::string data = (root / ("data-" + std::to_string(kill))).string();
+      const std::string data = SeededDirectory(seedSave, root / ("data-" + std::to_string(kill)));
       const long waited = delay(random);
       const pid_t pid = runner.Start(PlayIn(data), nullptr, devNull);
       std::this_thread::sleep_for(std::chrono::microseconds(waited));
