@@ -384,10 +384,10 @@ void SqlitePreferenceStore::CloseFile(bool leaveCompanions) {
   db_ = nullptr;
 }
 
-bool SqlitePreferenceStore::FileStillThere() {
+void SqlitePreferenceStore::CheckFileStillThere() {
   struct stat now {};
   const bool exists = ::stat(path_.c_str(), &now) == 0;
-  if (exists && now.st_dev == file_device_ && now.st_ino == file_inode_) return true;
+  if (exists && now.st_dev == file_device_ && now.st_ino == file_inode_) return;
   problem_ = fmt::format("{} was {} while the game ran; the save is lost", path_,
                          exists ? "replaced by another file" : "deleted");
   log_.Error(fmt::format("Preference store: {}; {}", problem_, kMemoryOnly));
@@ -398,7 +398,6 @@ bool SqlitePreferenceStore::FileStillThere() {
     std::error_code ec;
     for (const char* suffix : kCompanionSuffixes) fs::remove(path_ + suffix, ec);
   }
-  return false;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -473,7 +472,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 void SqlitePreferenceStore::CommitFrame() { Commit(false); }
 
 void SqlitePreferenceStore::Save() {
-  if (db_ != nullptr) FileStillThere();
+  if (db_ != nullptr) CheckFileStillThere();
   if (db_ == nullptr || !dirty_.empty()) {
     Commit(true);
     return;
@@ -494,7 +493,7 @@ void SqlitePreferenceStore::Save() {
 
 bool SqlitePreferenceStore::Commit(bool sync) {
   if (dirty_.empty()) return true;
-  if (db_ != nullptr) FileStillThere();
+  if (db_ != nullptr) CheckFileStillThere();
   if (db_ == nullptr) {
     ClearDirty();
     return true;

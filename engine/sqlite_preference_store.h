@@ -125,8 +125,9 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::optional<AttachFailure> Attach(const std::string& path);
   void Detach();
   void CloseFile(bool leaveCompanions);
-  // False (and the file let go) when the path no longer names the file that was opened.
-  bool FileStillThere();
+  // Lets go of the file, saying the save is lost, when the path no longer names the file that
+  // was opened.
+  void CheckFileStillThere();
   const Entry* Find(std::string_view key) const;
   Entry& Touch(std::string_view key);
   bool Commit(bool sync);
