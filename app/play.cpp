@@ -25,14 +25,18 @@ namespace {
 
 // The session's figures join the play's, its cash changes the ledger, in the order they came.
 void AddSession(PlayReport& report, SessionOutcome&& s) {
-  report.sessions.push_back(
-      {s.day, s.reached_game, s.privacy_popup, s.chest_reward, s.vehicle_bought, s.vehicle_used, s.cash_after});
+  report.sessions.push_back({s.day, s.reached_game, s.privacy_popup, s.chest_reward, s.vehicle_bought,
+                             s.vehicle_used, s.free_cash, s.garage_video.vehicle, s.garage_video.watched,
+                             s.garage_video.needed, s.cash_after});
   if (s.chest_reward != 0) report.ledger.push_back({"chest", s.chest_reward});
   if (s.vehicle_bought >= 0) report.ledger.push_back({"vehicle", -s.vehicle_price});
   for (MissionOutcome& m : s.missions) {
     if (m.reward != 0) report.ledger.push_back({"mission", m.reward});
     report.missions.push_back(std::move(m));
   }
+  // The menu's video comes back in the menu, after the missions.
+  if (s.free_cash != 0) report.ledger.push_back({"video", s.free_cash});
+  report.ads.Add(s.ads);
   report.frames += s.frames;
   report.game_seconds += s.game_seconds;
   report.sounds += s.sounds;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/exit_status.h"
 #include "engine/sqlite_preference_store.h"
@@ -173,7 +176,8 @@ TEST_F(DiskFaults, ADiskFullAtStartLeavesTheSaveWhereItIs) {
   const std::string why = MountSmallDisk();
   if (!why.empty()) GTEST_SKIP() << why;
   const std::string dir = disk + "/data";
-  ASSERT_EQ(runner.Run(Play(dir, {"--quiet"})).status, exit_status::kDone);
+  const std::string firstReport = (root / "first.json").string();
+  ASSERT_EQ(runner.Run(Play(dir, {"--quiet", "--report", firstReport})).status, exit_status::kDone);
   const std::string store = SqlitePreferenceStore::DatabasePath(dir);
   const std::string saved = ReadFile(store);
   ASSERT_TRUE(testing::FillDisk(disk));
@@ -182,11 +186,14 @@ TEST_F(DiskFaults, ADiskFullAtStartLeavesTheSaveWhereItIs) {
   EXPECT_FALSE(Has(full.err, "moved it to")) << full.err;
   EXPECT_EQ(ReadFile(store), saved);
   fs::remove(disk + "/filler");
-  // With room again the same save goes on: its first chest (100) and the mission are paid.
-  const ProgramRun next = runner.Run(Play(dir, {"--quiet"}));
+  // With room again the same save goes on from the first play's balance.
+  const std::string nextReport = (root / "next.json").string();
+  const ProgramRun next = runner.Run(Play(dir, {"--quiet", "--report", nextReport}));
   EXPECT_EQ(next.status, exit_status::kDone) << next.err;
   EXPECT_TRUE(next.err.empty()) << next.err;
-  EXPECT_TRUE(Has(SummaryLine(next.out, "cash earned"), "(balance 1100)")) << next.out;
+  const nlohmann::json before = nlohmann::json::parse(ReadFile(firstReport));
+  const nlohmann::json after = nlohmann::json::parse(ReadFile(nextReport));
+  EXPECT_EQ(after["starting_cash"], before["cash"]);
   for (const auto& entry : fs::directory_iterator(fs::path(store).parent_path()))
     EXPECT_FALSE(Has(entry.path().filename().string(), ".new")) << entry.path();
 }
