@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,8 +103,9 @@ int RunPlay(const Options& options, PlayReport* out) {
   std::unique_ptr<StoreTrace> trace;
   std::string traceError;
   if (!options.store_trace.empty()) {
-    trace = std::make_unique<StoreTrace>(*prefs, SqlitePreferenceStore::DatabasePath(options.data_dir),
-                                         options.store_trace, traceError);
+    trace = std::make_unique<StoreTrace>(
+        *prefs, SqlitePreferenceStore::DatabasePath(options.data_dir), options.store_trace,
+        traceError);
     if (!traceError.empty()) {
       log.Diagnostics().Error(traceError);
       return exit_status::kReportNotWritten;

@@ -85,10 +85,11 @@ bool RunLog::ToFile(const char* prefix, std::string_view text) {
   if (file_ == nullptr) return true;
   const int size = static_cast<int>(text.size());
   if (std::fprintf(file_, "%s%.*s\n", prefix, size, text.data()) >= 0) return true;
-  // Said once, on stderr alone: the file takes nothing now.
+  // Said once, and on stderr alone: the file may not take it either.
   if (file_problem_.empty()) {
     file_problem_ = std::strerror(errno);
-    std::fprintf(stderr, "police-game: cannot write the log file %s (%s); lines are missing from it\n",
+    std::fprintf(stderr,
+                 "police-game: cannot write the log file %s (%s); lines are missing from it\n",
                  path_.c_str(), file_problem_.c_str());
   }
   return false;

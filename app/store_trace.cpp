@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstring>
 
@@ -37,9 +38,9 @@ std::uint64_t StoreTrace::Digest(sqlite3* db) {
     sqlite3_finalize(rows);
     // No table yet is a store with no rows.
     sqlite3_stmt* tables = nullptr;
-    bool readable = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &tables,
-                                       nullptr) == SQLITE_OK &&
-                    sqlite3_step(tables) == SQLITE_ROW && sqlite3_column_int(tables, 0) == 0;
+    const bool readable = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &tables,
+                                             nullptr) == SQLITE_OK &&
+                          sqlite3_step(tables) == SQLITE_ROW && sqlite3_column_int(tables, 0) == 0;
     sqlite3_finalize(tables);
     return readable ? hash : 0;
   }
@@ -48,15 +49,6 @@ std::uint64_t StoreTrace::Digest(sqlite3* db) {
     for (int column = 0; column < 3; ++column) MixColumn(hash, rows, column);
   sqlite3_finalize(rows);
   return rc == SQLITE_DONE ? hash : 0;
-}
-
-std::uint64_t StoreTrace::DigestOfFile(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::uint64_t digest = 0;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    digest = Digest(db);
-  sqlite3_close_v2(db);
-  return digest;
 }
 
 StoreTrace::StoreTrace(PreferenceStore& store, std::string databasePath,
@@ -88,8 +80,8 @@ void StoreTrace::CommitFrame() {
 void StoreTrace::Record() {
   if (trace_ == nullptr) return;
   // A reader of its own, as another program would read the file; kept open between frames.
-  if (reader_ == nullptr &&
-      sqlite3_open_v2(database_path_.c_str(), &reader_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (reader_ == nullptr && sqlite3_open_v2(database_path_.c_str(), &reader_, SQLITE_OPEN_READONLY,
+                                            nullptr) != SQLITE_OK) {
     sqlite3_close_v2(reader_);
     reader_ = nullptr;
   }

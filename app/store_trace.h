@@ -18,8 +18,6 @@ class StoreTrace : public PreferenceStore {
   // Digest of every row of a store's file, in key order; a file without the table digests as
   // an empty store. 0 when the file cannot be read.
   static std::uint64_t Digest(sqlite3* db);
-  // The digest of a store's file at `path` (opened read-only), with Digest's rules.
-  static std::uint64_t DigestOfFile(const std::string& path);
 
   // Traces `store`, whose file is `databasePath`, into `tracePath`; `error` says why not.
   StoreTrace(PreferenceStore& store, std::string databasePath, const std::string& tracePath,

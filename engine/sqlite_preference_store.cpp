@@ -348,7 +348,8 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   struct stat file {};
-  if (::stat(path.c_str(), &file) != 0) return fail(SQLITE_CANTOPEN, "it vanished as it was opened");
+  if (::stat(path.c_str(), &file) != 0)
+    return fail(SQLITE_CANTOPEN, "it vanished as it was opened");
   path_ = path;
   file_device_ = file.st_dev;
   file_inode_ = file.st_ino;

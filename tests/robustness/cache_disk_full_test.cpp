@@ -53,7 +53,8 @@ int WholeCachedFiles(const std::string& cache, const std::string& source) {
 
 void ExpectBannersShown(const Orvo_Manager& m) {
   ASSERT_EQ(m.Main_BannerTextures.size(), static_cast<std::size_t>(kBanners));
-  for (const TexturePtr& texture : m.Main_BannerTextures) EXPECT_TRUE(Orvo_Manager::Textured(texture));
+  for (const TexturePtr& texture : m.Main_BannerTextures)
+    EXPECT_TRUE(Orvo_Manager::Textured(texture));
 }
 
 // Without a disk of the test's own, a file-size limit of one byte stands in for a full one.

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "content/main_menu_scene.h"
 #include "content/reward_calendar.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
 #include "frontend/mainmenu_manager.h"
-#include "content/main_menu_scene.h"
 #include "profile/daily_reward_manager.h"
 #include "profile/user_profile_manager.h"
 #include "tests/ads/ads_world.h"
@@ -66,24 +66,46 @@ const Step kClaimWaitOver{Move::Forward, kDay + kSecond};
 
 std::vector<ClockScript> CalendarScripts() {
   return {
-      {"forward a day, twice, with a restart between", kToday,
-       {kClaimWaitOver, {Move::Reopen}, {Move::Forward, kDay - 2 * kSecond}, {Move::Forward, 2 * kSecond},
+      {"forward a day, twice, with a restart between",
+       kToday,
+       {kClaimWaitOver,
+        {Move::Reopen},
+        {Move::Forward, kDay - 2 * kSecond},
+        {Move::Forward, 2 * kSecond},
         kClaimWaitOver}},
-      {"back a day", kToday,
+      {"back a day",
+       kToday,
        {kClaimWaitOver, {Move::Back, kDay}, {Move::Forward, kHour}, kClaimWaitOver}},
-      {"back before the last claim by a second", kToday,
+      {"back before the last claim by a second",
+       kToday,
        {kClaimWaitOver, {Move::Back, kSecond}, {Move::Reopen}, {Move::Forward, kDay}}},
-      {"time zone nine hours east, then back west, then one more west", kToday,
-       {kClaimWaitOver, {Move::Forward, 9 * kHour}, {Move::Back, 9 * kHour}, {Move::Back, kHour},
+      {"time zone nine hours east, then back west, then one more west",
+       kToday,
+       {kClaimWaitOver,
+        {Move::Forward, 9 * kHour},
+        {Move::Back, 9 * kHour},
+        {Move::Back, kHour},
         {Move::Forward, 2 * kHour}}},
-      {"years forward and back", kToday,
-       {{Move::Forward, 30 * kYear}, {Move::Reopen}, {Move::Back, 30 * kYear}, {Move::Back, 20 * kYear},
+      {"years forward and back",
+       kToday,
+       {{Move::Forward, 30 * kYear},
+        {Move::Reopen},
+        {Move::Back, 30 * kYear},
+        {Move::Back, 20 * kYear},
         {Move::Forward, 20 * kYear + kDay + kSecond}}},
-      {"up to the last tick", kLastTick - 3 * kDay,
-       {kClaimWaitOver, {Move::SetTo, kLastTick - kSecond}, {Move::SetTo, kLastTick}, {Move::Reopen},
+      {"up to the last tick",
+       kLastTick - 3 * kDay,
+       {kClaimWaitOver,
+        {Move::SetTo, kLastTick - kSecond},
+        {Move::SetTo, kLastTick},
+        {Move::Reopen},
         {Move::Back, kLastTick - kDay}}},
-      {"from the first tick", kSecond,
-       {{Move::Forward, kDay}, {Move::Back, kSecond}, {Move::SetTo, 0}, {Move::Forward, kLastTick}}},
+      {"from the first tick",
+       kSecond,
+       {{Move::Forward, kDay},
+        {Move::Back, kSecond},
+        {Move::SetTo, 0},
+        {Move::Forward, kLastTick}}},
   };
 }
 
@@ -166,23 +188,32 @@ TEST_F(Calendar, AClaimStoredAtTheLastUnsignedTickIsBehindEveryClock) {
 struct AppOpenModel {
   Ticks expire = 0;
   void Loaded(Ticks now) {
-    expire = now > kLastTick - AdsManagerScript::APPOPEN_TIMEOUT ? kLastTick
-                                                                  : now + AdsManagerScript::APPOPEN_TIMEOUT;
+    expire = now > kLastTick - AdsManagerScript::APPOPEN_TIMEOUT
+                 ? kLastTick
+                 : now + AdsManagerScript::APPOPEN_TIMEOUT;
   }
   bool Available(Ticks now) const { return now < expire; }
 };
 
 std::vector<ClockScript> AppOpenScripts() {
   return {
-      {"forward within the window, then a day", kToday,
+      {"forward within the window, then a day",
+       kToday,
        {{Move::Forward, 4 * kHour - kSecond}, {Move::Forward, kDay}}},
-      {"back a day", kToday, {{Move::Forward, 5 * kHour}, {Move::Back, kDay}, {Move::Forward, 2 * kHour}}},
-      {"time zone nine hours east, then back west", kToday,
+      {"back a day",
+       kToday,
+       {{Move::Forward, 5 * kHour}, {Move::Back, kDay}, {Move::Forward, 2 * kHour}}},
+      {"time zone nine hours east, then back west",
+       kToday,
        {{Move::Forward, 9 * kHour}, {Move::Back, 9 * kHour}, {Move::Back, 9 * kHour}}},
-      {"years forward and back", kToday,
-       {{Move::Forward, 30 * kYear}, {Move::Back, 30 * kYear}, {Move::Back, 30 * kYear},
+      {"years forward and back",
+       kToday,
+       {{Move::Forward, 30 * kYear},
+        {Move::Back, 30 * kYear},
+        {Move::Back, 30 * kYear},
         {Move::Forward, 60 * kYear + 4 * kHour}}},
-      {"loaded two hours before the last tick", kLastTick - 2 * kHour,
+      {"loaded two hours before the last tick",
+       kLastTick - 2 * kHour,
        {{Move::Forward, kHour}, {Move::SetTo, kLastTick - 1}, {Move::SetTo, kLastTick}}},
       {"loaded at the first tick", 0, {{Move::Forward, kHour}, {Move::Forward, 3 * kHour}}},
   };

@@ -2,15 +2,15 @@
 // store's file is deleted. The game goes on to the end, says what was lost, and never reports
 // as kept a save that is not.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -104,9 +104,9 @@ class DiskFaults : public ::testing::Test {
     return why;
   }
 
-  const fs::path root = fs::temp_directory_path() /
-                        ("police-disk-" + std::to_string(::getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path root =
+      fs::temp_directory_path() / ("police-disk-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::string data = (root / "data").string();
   const std::string disk = (root / "disk").string();
   testing::ProgramRunner runner{root / "runs"};
@@ -228,8 +228,8 @@ TEST_F(DiskFaults, ADataDirectoryTurnedReadOnlyMidPlay) {
       fs::permissions(entry.path(), entry.is_directory() ? directories : files);
     fs::permissions(data, directories);
   };
-  const ProgramRun run =
-      PlayWithFault(data, [&] { setAll(readOnly | search, readOnly); }, as);
+  const ProgramRun run = PlayWithFault(
+      data, [&] { setAll(readOnly | search, readOnly); }, as);
   setAll(fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // The store's files were open already and still take its commits: the save is kept, and
   // holds what the summary says. The device clock, rewritten through a new file, is not kept.
@@ -261,7 +261,8 @@ TEST_F(DiskFaults, AStoreWhoseFileGoesIsLostAndSaysSoOnce) {
        "was deleted"},
       {"folder deleted", [](const fs::path& file) { fs::remove_all(file.parent_path()); },
        "was deleted"},
-      {"replaced", [](const fs::path& file) {
+      {"replaced",
+       [](const fs::path& file) {
          fs::remove(file);
          std::ofstream(file) << "another file";
        },

@@ -131,8 +131,8 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
 
   // The oracle: every state of the store in an uninterrupted play, in order.
   const std::string traceFile = (root / "trace").string();
-  const testing::ProgramRun traced =
-      reference.Run(PlayIn(SeededDirectory(seedSave, root / "traced"), {"--trace-store", traceFile}));
+  const testing::ProgramRun traced = reference.Run(
+      PlayIn(SeededDirectory(seedSave, root / "traced"), {"--trace-store", traceFile}));
   ASSERT_EQ(traced.status, exit_status::kDone) << traced.err;
   ASSERT_TRUE(testing::Has(traced.out, "vehicles bought    1")) << traced.out;
   std::map<std::uint64_t, int> states;
@@ -175,10 +175,10 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
       const testing::ProgramRun run = runner.Wait(pid);
       if (run.status == exit_status::kDone) ++finished;
       int state = -1;
-      std::string problem = run.status == exit_status::kDone || run.status == 128 + SIGKILL
-                                ? CheckKilledStore(data, states, state)
-                                : "the play ended with status " + std::to_string(run.status) +
-                                      ": " + run.err;
+      std::string problem =
+          run.status == exit_status::kDone || run.status == 128 + SIGKILL
+              ? CheckKilledStore(data, states, state)
+              : "the play ended with status " + std::to_string(run.status) + ": " + run.err;
       if (problem.empty() && kill % kContinueEvery == 0) {
         // The next start plays on from whatever the kill left, without moving the save aside.
         const testing::ProgramRun next = runner.Run(PlayIn(data));
@@ -212,10 +212,11 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
   for (const auto& [state, kills] : killsPerState) spread << " " << state << ":" << kills;
   EXPECT_GE(midPlay, kKills / 3) << "kills per traced state:" << spread.str();
   EXPECT_GE(killsPerState.size(), order.size() / 3) << "kills per traced state:" << spread.str();
-  std::printf("%d kills (seed %llu, play %ld us): %d mid-play, %d after the end, %d played on; "
-              "kills per state:%s\n",
-              kKills, static_cast<unsigned long long>(seed), static_cast<long>(playTime.count()),
-              midPlay, finished.load(), continued.load(), spread.str().c_str());
+  std::printf(
+      "%d kills (seed %llu, play %ld us): %d mid-play, %d after the end, %d played on; "
+      "kills per state:%s\n",
+      kKills, static_cast<unsigned long long>(seed), static_cast<long>(playTime.count()), midPlay,
+      finished.load(), continued.load(), spread.str().c_str());
   if (failures.empty()) fs::remove_all(root);
 }
 
