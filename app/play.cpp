@@ -74,6 +74,14 @@ bool SelectMissions(const std::string& list, std::vector<int>& out, std::string&
   return true;
 }
 
+std::unique_ptr<SqlitePreferenceStore> OpenSave(const DataDirectoryLock& lock,
+                                                const std::string& dataDirectory, Log& log) {
+  if (lock.state() == DataDirectoryLock::State::Held)
+    return SqlitePreferenceStore::Open(dataDirectory, log);
+  return SqlitePreferenceStore::MemoryOnly(log,
+                                           "the data directory cannot be locked: " + lock.Message());
+}
+
 int RunPlay(const Options& options, PlayReport* out) {
   std::vector<int> missions;
   std::string error;
@@ -94,12 +102,7 @@ int RunPlay(const Options& options, PlayReport* out) {
     return exit_status::kReportNotWritten;
   }
   log.OpenFile(options.data_dir);
-  // Without the lock another run could write the same store: this one keeps nothing.
-  auto prefs =
-      lock.state() == DataDirectoryLock::State::Held
-          ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
-          : SqlitePreferenceStore::MemoryOnly(
-                log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
+  auto prefs = OpenSave(lock, options.data_dir, log.Diagnostics());
   std::unique_ptr<StoreTrace> trace;
   std::string traceError;
   if (!options.store_trace.empty()) {
