@@ -92,6 +92,8 @@ void AddPlayOptions(CLI::App& app, Options& options) {
                  "until the player consents) or unavailable (an error)")
       ->check(CLI::IsMember({"not-required", "required", "unavailable"}))
       ->capture_default_str();
+  // Not for players: an empty group keeps it out of --help.
+  app.add_option("--trace-store", options.store_trace)->group("");
 }
 
 CLI::App* AddPlayCommand(CLI::App& cli, Options& options) {

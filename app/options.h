@@ -30,6 +30,9 @@ struct Options {
   bool system_clock = false;
   // What the consent network answers: "not-required", "required" or "unavailable".
   std::string consent = "not-required";
+  // Hidden, for the kill tests: a file that gets the digest of the store's file after every
+  // change (app/store_trace.h).
+  std::string store_trace;
 
   PrefsAction prefs_action = PrefsAction::List;
   std::string key;
