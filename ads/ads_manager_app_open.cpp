@@ -1,6 +1,9 @@
 // App-open ads: one held ad, valid for 4 hours from its load on the local clock, shown when the
 // player returns to the game while it is valid and no other full-screen ad is up.
 #include "ads/ads_manager_script.h"
+
+#include <limits>
+
 #include "platform/world.h"
 
 namespace police {
@@ -15,7 +18,10 @@ void AdsManagerScript::RequestAndLoadAppOpenAd() {
                                         "AppOpenadloadedPleasebackgroundtheappandreturn", true};
     if (!Arrived(kTexts, ad, error)) return;
     appOpenAd = ad;
-    appOpenExpireTime = GetWorld().Clock().Now() + APPOPEN_TIMEOUT;
+    // A clock near the end of the tick range must not wrap the window round to the past.
+    const Ticks now = GetWorld().Clock().Now();
+    constexpr Ticks kLastTick = std::numeric_limits<Ticks>::max();
+    appOpenExpireTime = now > kLastTick - APPOPEN_TIMEOUT ? kLastTick : now + APPOPEN_TIMEOUT;
     RegisterEvents(*ad, kTexts, [this] { RequestAndLoadAppOpenAd(); });
   };
   sdk->LoadAppOpen(ANDROID_AppOpenId, GetWorld().App().Orientation(), CreateAdRequest(),

@@ -10,7 +10,7 @@ namespace {
 
 bool IsSlot(int k) { return k >= 0 && k <= 2; }
 
-void SetActive(const Handle<SceneObject>& object, bool active) {
+void SwitchObject(const Handle<SceneObject>& object, bool active) {
   if (SceneObject* o = object.Get()) o->ActiveState(active);
 }
 
@@ -72,13 +72,13 @@ void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, boo
   events.loaded = [this, standard] {
     PrintStatus("Banner ad loaded.");
     OnAdLoadedEvent.Invoke();
-    if (standard && !AdsAreRemoved()) SetActive(bannerBack, true);
+    if (standard && !AdsAreRemoved()) SwitchObject(bannerBack, true);
   };
   events.failedToLoad = [this, standard](const AdError& error) {
     PrintStatus("Banner ad failed to load with error: " + error.message);
     OnAdFailedToLoadEvent.Invoke();
     if (!standard) return;
-    SetActive(bannerBack, false);
+    SwitchObject(bannerBack, false);
     if (IsSlot(bannerNo)) bannerNo = (bannerNo + 1) % 3;
     RequestBanner();
   };
@@ -91,7 +91,7 @@ void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, boo
   events.closed = [this, standard] {
     PrintStatus("Banner ad closed.");
     OnAdClosedEvent.Invoke();
-    if (standard) SetActive(bannerBack, false);
+    if (standard) SwitchObject(bannerBack, false);
   };
   events.paid = [this](const PaidValue& value) {
     PrintStatus(PaidLine("Banner ad received a paid event.", value));
@@ -108,17 +108,17 @@ void AdsManagerScript::ShowBannerAd() {
   if (AdsAreRemoved()) return;
   Log("Banner Hidden");
   if (BannerAdView* view = BannerOnShow()) view->Show();
-  SetActive(bannerBack, false);
+  SwitchObject(bannerBack, false);
 }
 
 void AdsManagerScript::HideBannerAd() {
-  SetActive(bannerBack, false);
+  SwitchObject(bannerBack, false);
   Log("Banner Hidden");
   if (BannerAdView* view = BannerOnShow()) view->Hide();
 }
 
 void AdsManagerScript::DestroyBannerAd() {
-  SetActive(bannerBack, false);
+  SwitchObject(bannerBack, false);
   if (BannerAdView* view = BannerOnShow()) view->Destroy();
 }
 

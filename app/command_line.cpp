@@ -107,6 +107,8 @@ void AddPlayOptions(CLI::App& app, Options& options) {
                  "embedded feed)")
       ->type_name("URL")
       ->check(kFeedUrl);
+  // Not for players: an empty group keeps it out of --help.
+  app.add_option("--trace-store", options.store_trace)->group("");
 }
 
 CLI::App* AddPlayCommand(CLI::App& cli, Options& options) {

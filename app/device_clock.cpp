@@ -72,6 +72,8 @@ void DeviceClock::Reached(Ticks moment) {
     out.flush();
     if (!out) {
       store_error_ = "cannot keep the device clock in " + path_;
+      out.close();
+      std::filesystem::remove(temporary, ec);  // no empty leftover beside the store
       return;
     }
   }

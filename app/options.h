@@ -32,6 +32,9 @@ struct Options {
   std::string consent = "not-required";
   // The cross-promotion feed the main menu shows; empty: the embedded feed.
   std::string feed_url;
+  // Hidden, for the kill tests: a file that gets the digest of the store's file after every
+  // change (app/store_trace.h).
+  std::string store_trace;
 
   PrefsAction prefs_action = PrefsAction::List;
   std::string key;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/play_report.h"
 #include "app/play_session.h"
 #include "app/run_log.h"
+#include "app/store_trace.h"
 #include "content/mission_catalogue.h"
 #include "engine/content_files.h"
 #include "engine/sqlite_preference_store.h"
@@ -103,6 +105,18 @@ int RunPlay(const Options& options, PlayReport* out) {
   }
   log.OpenFile(options.data_dir);
   auto prefs = OpenSave(lock, options.data_dir, log.Diagnostics());
+  std::unique_ptr<StoreTrace> trace;
+  std::string traceError;
+  if (!options.store_trace.empty()) {
+    trace = std::make_unique<StoreTrace>(
+        *prefs, SqlitePreferenceStore::DatabasePath(options.data_dir), options.store_trace,
+        traceError);
+    if (!traceError.empty()) {
+      log.Diagnostics().Error(traceError);
+      return exit_status::kReportNotWritten;
+    }
+  }
+  PreferenceStore& store = trace ? static_cast<PreferenceStore&>(*trace) : *prefs;
   std::string warning;
   // A play that keeps no save keeps no clock either.
   DeviceClock clock(options.data_dir, options.system_clock,
@@ -123,8 +137,8 @@ int RunPlay(const Options& options, PlayReport* out) {
   // Each session is one start of the app on the same store, a day after the previous one.
   for (int day = 1; day <= options.days; ++day) {
     SessionOutcome session = PlaySession(
-        {day, options, missions, log.Game(), *prefs, clock, random, app, progress, feedUrl});
-    prefs->Save();
+        {day, options, missions, log.Game(), store, clock, random, app, progress, feedUrl});
+    store.Save();
     AddSession(report, std::move(session));
   }
   if (!clock.StoreError().empty()) log.Diagnostics().Error(clock.StoreError());
@@ -132,6 +146,7 @@ int RunPlay(const Options& options, PlayReport* out) {
   report.save_path = SqlitePreferenceStore::DatabasePath(options.data_dir);
   report.log_lines = log.GameLines();
   report.log_path = log.FilePath();
+  report.log_problem = log.FileProblem();
   report.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::printf("%sSummary\n%s", options.quiet ? "" : "\n", SummaryTable(report).c_str());

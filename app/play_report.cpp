@@ -147,7 +147,9 @@ std::string SummaryTable(const PlayReport& r) {
   table += "  ad loads failed    " + std::to_string(r.ads.failed_loads) + "\n";
   table += "  rewards paid       fuel " + std::to_string(r.ads.fuel_rewards) + ", garage " +
            std::to_string(r.ads.garage_rewards) + ", menu " + std::to_string(r.ads.menu_rewards) + "\n";
-  if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
+  if (!r.log_path.empty())
+    table += "  log file           " + r.log_path +
+             (r.log_problem.empty() ? "" : " (" + r.log_problem + ")") + "\n";
   table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"
                                   : "  save NOT KEPT      " + r.save_problem + "\n";
   return table;

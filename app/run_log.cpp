@@ -72,7 +72,27 @@ bool RunLog::OpenFile(const std::string& dataDirectory) {
 
 std::size_t RunLog::GameLines() const {
   std::lock_guard lock(mutex_);
-  return game_lines_;
+  return game_lines_ - lost_lines_;
+}
+
+std::string RunLog::FileProblem() const {
+  std::lock_guard lock(mutex_);
+  if (lost_lines_ == 0) return {};
+  return std::to_string(lost_lines_) + " game lines not written: " + file_problem_;
+}
+
+bool RunLog::ToFile(const char* prefix, std::string_view text) {
+  if (file_ == nullptr) return true;
+  const int size = static_cast<int>(text.size());
+  if (std::fprintf(file_, "%s%.*s\n", prefix, size, text.data()) >= 0) return true;
+  // Said once, and on stderr alone: the file may not take it either.
+  if (file_problem_.empty()) {
+    file_problem_ = std::strerror(errno);
+    std::fprintf(stderr,
+                 "police-game: cannot write the log file %s (%s); lines are missing from it\n",
+                 path_.c_str(), file_problem_.c_str());
+  }
+  return false;
 }
 
 void RunLog::Write(bool diagnostic, LogLevel level, std::string_view text) {
@@ -80,12 +100,12 @@ void RunLog::Write(bool diagnostic, LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);
   if (diagnostic) {
     std::fprintf(stderr, "police-game: %.*s\n", size, text.data());
-    if (file_ != nullptr) std::fprintf(file_, "police-game: %.*s\n", size, text.data());
+    ToFile("police-game: ", text);
     return;
   }
   ++game_lines_;
   const bool error = level == LogLevel::Error;
-  if (file_ != nullptr) std::fprintf(file_, "%s%.*s\n", error ? "error: " : "", size, text.data());
+  if (!ToFile(error ? "error: " : "", text)) ++lost_lines_;
   if (verbose_) std::fprintf(error ? stderr : stdout, "%.*s\n", size, text.data());
 }
 

@@ -30,7 +30,10 @@ class RunLog {
 
   Log& Game() { return game_; }
   Log& Diagnostics() { return diagnostics_; }
+  // The game's lines that reached the file (all of them when no file is open).
   std::size_t GameLines() const;
+  // Why lines are missing from the file (a full disk); empty when none are.
+  std::string FileProblem() const;
 
  private:
   class Channel : public Log {
@@ -46,12 +49,16 @@ class RunLog {
   };
 
   void Write(bool diagnostic, LogLevel level, std::string_view text);
+  // Writes a line to the file, if one is open; false when the file did not take it.
+  bool ToFile(const char* prefix, std::string_view text);
 
   mutable std::mutex mutex_;
   const bool verbose_;
   std::FILE* file_ = nullptr;
   std::string path_;
   std::size_t game_lines_ = 0;
+  std::size_t lost_lines_ = 0;  // lines the file did not take
+  std::string file_problem_;
   Channel game_{*this, false};
   Channel diagnostics_{*this, true};
 };

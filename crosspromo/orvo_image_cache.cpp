@@ -78,7 +78,9 @@ Task Orvo_Manager::LoadImage(bool backscreen, std::string url, TexturePtr& out) 
     // What a failed transfer brought back is cut short at the cap or the time-out, or an error
     // page: it is never shown.
     DecodedImage decoded =
-        failed ? DecodeImage({}, 0) : DecodeImage(request->Body(), ImageMaxPixels);
+        failed ? DecodeImage({}, 0)
+               : DecodeImage(request->Body(), ImageMaxPixels,
+                             NeedToRewrite ? ImageSource::Download : ImageSource::OwnCache);
     if (!NeedToRewrite && (failed || !decoded.ok)) {
       DebugLog("Orvo Image (" + feed + ") is corrupt and will be deleted!");
       files::Delete(path);

@@ -31,7 +31,7 @@ SimulatedConsentSdk::~SimulatedConsentSdk() {
   world_.RemoveSystem(*this);
 }
 
-void SimulatedConsentSdk::Update(const ConsentRequestParameters& parameters,
+void SimulatedConsentSdk::Update(const ConsentRequest& parameters,
                                  ConsentErrorCallback done) {
   ++updates_;
   last_parameters_ = parameters;

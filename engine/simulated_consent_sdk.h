@@ -33,7 +33,7 @@ class SimulatedConsentSdk final : public EngineSystem, public ConsentSdk {
 
   ConsentScript& Script() { return script_; }
 
-  void Update(const ConsentRequestParameters& parameters, ConsentErrorCallback done) override;
+  void Update(const ConsentRequest& parameters, ConsentErrorCallback done) override;
   ConsentStatus Status() const override { return status_; }
   bool IsConsentFormAvailable() const override { return updated_ && script_.form_available; }
   void LoadConsentForm(
@@ -43,7 +43,7 @@ class SimulatedConsentSdk final : public EngineSystem, public ConsentSdk {
   int Updates() const { return updates_; }
   int FormsLoaded() const { return loads_; }
   int FormsShown() const { return shows_; }
-  const std::optional<ConsentRequestParameters>& LastParameters() const { return last_parameters_; }
+  const std::optional<ConsentRequest>& LastParameters() const { return last_parameters_; }
 
  private:
   class Form;
@@ -57,7 +57,7 @@ class SimulatedConsentSdk final : public EngineSystem, public ConsentSdk {
   int updates_ = 0;
   int loads_ = 0;
   int shows_ = 0;
-  std::optional<ConsentRequestParameters> last_parameters_;
+  std::optional<ConsentRequest> last_parameters_;
 };
 
 }  // namespace police

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +31,16 @@ constexpr const char* kCreateTableSql =
 // The files SQLite keeps next to the database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// Faults of the moment or of the disk, not of the file: a full disk at start-up must not move a
+// sound save aside.
 bool IsTransient(int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
       return true;
     default:
       return false;
@@ -342,6 +347,12 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
   if (rc != SQLITE_DONE) return fail(rc, {});
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0)
+    return fail(SQLITE_CANTOPEN, "it vanished as it was opened");
+  path_ = path;
+  file_device_ = file.st_dev;
+  file_inode_ = file.st_ino;
   if (journalMode != "wal") {
     log_.Error(fmt::format(
         "Preference store: {} cannot use write-ahead logging (journal mode {}); frames still "
@@ -357,14 +368,37 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
 }
 
 void SqlitePreferenceStore::Detach() {
+  CloseFile(false);
+  values_.clear();
+  dirty_.clear();
+}
+
+void SqlitePreferenceStore::CloseFile(bool leaveCompanions) {
   for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
+  // Without the closing checkpoint SQLite also leaves the -wal and -shm files where they are.
+  if (db_ != nullptr && leaveCompanions)
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
-  values_.clear();
-  dirty_.clear();
+}
+
+void SqlitePreferenceStore::CheckFileStillThere() {
+  struct stat now {};
+  const bool exists = ::stat(path_.c_str(), &now) == 0;
+  if (exists && now.st_dev == file_device_ && now.st_ino == file_inode_) return;
+  problem_ = fmt::format("{} was {} while the game ran; the save is lost", path_,
+                         exists ? "replaced by another file" : "deleted");
+  log_.Error(fmt::format("Preference store: {}; {}", problem_, kMemoryOnly));
+  CloseFile(exists);
+  // With no database at the path its companions are the lost file's, and a fresh store must not
+  // replay that WAL; a file that took the path keeps its own.
+  if (!exists) {
+    std::error_code ec;
+    for (const char* suffix : kCompanionSuffixes) fs::remove(path_ + suffix, ec);
+  }
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -439,6 +473,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 void SqlitePreferenceStore::CommitFrame() { Commit(false); }
 
 void SqlitePreferenceStore::Save() {
+  if (db_ != nullptr) CheckFileStillThere();
   if (db_ == nullptr || !dirty_.empty()) {
     Commit(true);
     return;
@@ -459,6 +494,7 @@ void SqlitePreferenceStore::Save() {
 
 bool SqlitePreferenceStore::Commit(bool sync) {
   if (dirty_.empty()) return true;
+  if (db_ != nullptr) CheckFileStillThere();
   if (db_ == nullptr) {
     ClearDirty();
     return true;

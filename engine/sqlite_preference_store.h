@@ -19,6 +19,9 @@
 // - The file records its format in PRAGMA user_version. An older format is brought up to date
 //   in one transaction; a newer one (a later build's save) is left exactly as it is and the
 //   values live in memory, so going back to an older build never costs the save.
+// - SQLite goes on committing to a file deleted or replaced under it, where no later start finds
+//   it: each commit and save first checks that the path still names the opened file. If not,
+//   the save is lost: that is logged and kept as the Problem(), and the values live in memory.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -110,7 +113,8 @@ class SqlitePreferenceStore : public PreferenceStore {
 
   struct AttachFailure {
     std::string reason;
-    // Busy or out of memory (the file may be fine), or a newer format: leave the file alone.
+    // Busy, out of memory or a failing disk (the file may be fine), or a newer format: leave
+    // the file alone.
     bool leave_alone = false;
   };
 
@@ -120,6 +124,10 @@ class SqlitePreferenceStore : public PreferenceStore {
 
   std::optional<AttachFailure> Attach(const std::string& path);
   void Detach();
+  void CloseFile(bool leaveCompanions);
+  // Lets go of the file, saying the save is lost, when the path no longer names the file that
+  // was opened.
+  void CheckFileStillThere();
   const Entry* Find(std::string_view key) const;
   Entry& Touch(std::string_view key);
   bool Commit(bool sync);
@@ -130,6 +138,10 @@ class SqlitePreferenceStore : public PreferenceStore {
   Map values_;
   std::vector<Map::value_type*> dirty_;  // map nodes are stable, so pointers stay valid
   sqlite3* db_ = nullptr;
+  std::string path_;
+  // The opened file's identity, to tell it from whatever the path names later.
+  unsigned long long file_device_ = 0;
+  unsigned long long file_inode_ = 0;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

@@ -105,14 +105,14 @@ bool PngInflatesWithinHeader(std::string_view png) {
 }
 }  // namespace
 
-DecodedImage DecodeImage(std::string_view bytes, std::size_t maxPixels) {
+DecodedImage DecodeImage(std::string_view bytes, std::size_t maxPixels, ImageSource source) {
   if (bytes.empty() || bytes.size() > INT_MAX) return {Placeholder(), false};
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, length, &w, &h, &channels) || w <= 0 || h <= 0 ||
       static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > maxPixels ||
-      !PngInflatesWithinHeader(bytes))
+      (source == ImageSource::Download && !PngInflatesWithinHeader(bytes)))
     return {Placeholder(), false};
   stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, Texture::kChannels);
   if (!pixels) return {Placeholder(), false};

@@ -18,9 +18,9 @@ bool GDPRScript::CanRequestAds() const {
 void GDPRScript::OnFirstFrame() {
   ConsentSdk* sdk = Sdk();
   if (sdk == nullptr) return;
-  ConsentRequestParameters parameters;
+  ConsentRequest parameters;
   parameters.tag_for_under_age_of_consent = false;
-  parameters.debug_settings = ConsentDebugSettings{DebugGeography::EEA};
+  parameters.debug_settings = ConsentDebugOptions{DebugGeography::EEA};
   sdk->Update(parameters, [self = Handle<GDPRScript>(this)](std::optional<ConsentError> error) {
     if (GDPRScript* script = self.Get()) script->OnConsentInfoUpdated(std::move(error));
   });

@@ -13,13 +13,13 @@ namespace police {
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 enum class DebugGeography { Disabled, EEA, NotEEA };
 
-struct ConsentDebugSettings {
+struct ConsentDebugOptions {
   DebugGeography geography = DebugGeography::Disabled;
 };
 
-struct ConsentRequestParameters {
+struct ConsentRequest {
   bool tag_for_under_age_of_consent = false;
-  std::optional<ConsentDebugSettings> debug_settings;
+  std::optional<ConsentDebugOptions> debug_settings;
 };
 
 // What went wrong, as the SDK words it.
@@ -41,7 +41,7 @@ class ConsentSdk {
  public:
   virtual ~ConsentSdk() = default;
 
-  virtual void Update(const ConsentRequestParameters& parameters, ConsentErrorCallback done) = 0;
+  virtual void Update(const ConsentRequest& parameters, ConsentErrorCallback done) = 0;
   virtual ConsentStatus Status() const = 0;
   virtual bool IsConsentFormAvailable() const = 0;
   virtual void LoadConsentForm(

@@ -22,6 +22,17 @@ struct ProgramRun {
   std::string err;
 };
 
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // Nobody's ids, for runs as a user who is not root.
 struct Credentials {
   uid_t uid = 65534;
@@ -70,8 +81,8 @@ class ProgramRunner {
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid)
       run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = Read(OutPath(outputs_[pid], "out"));
-    run.err = Read(OutPath(outputs_[pid], "err"));
+    run.out = ReadFile(OutPath(outputs_[pid], "out"));
+    run.err = ReadFile(OutPath(outputs_[pid], "err"));
     return run;
   }
 
@@ -82,12 +93,6 @@ class ProgramRunner {
  private:
   std::string OutPath(int n, const char* stream) const {
     return (folder_ / (std::to_string(n) + "." + stream)).string();
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   std::filesystem::path folder_;
