@@ -28,7 +28,8 @@ using TexturePtr = std::shared_ptr<const Texture>;
 
 class Orvo_Manager : public Behaviour {
  public:
-  static constexpr const char* kDefaultFeedUrl = "http://ads.example.com/ad/1.json";
+  // A reserved name that never resolves: a scene whose author set no feed reaches no server.
+  static constexpr const char* kDefaultFeedUrl = "http://feed.invalid/ad/1.json";
   static constexpr const char* kResetMainBanners = "ResetMainBanners";
   static constexpr const char* kResetBackscreenBanners = "ResetBackscreenBanners";
   static constexpr const char* kUpdateInstalledPackages = "UpdateInstalledPackages";
