@@ -132,6 +132,26 @@ CLI::App* AddMissionsCommand(CLI::App& cli, Options& options) {
   return missions;
 }
 
+CLI::App* AddFeedCommand(CLI::App& cli, FeedOptions& f) {
+  CLI::App* feed =
+      cli.add_subcommand("feed", "Preview a cross-promotion feed (in a temporary directory)");
+  feed->add_option("--url", f.url, "The feed's URL (default: the embedded feed)");
+  feed->add_option("--installed", f.installed, "Installed packages, comma separated")
+      ->delimiter(',');
+  feed->add_option("--passes", f.passes, "Refresh passes to show")->check(CLI::Range(1, 1000));
+  feed->add_option("--is-ad", f.is_ad, "Screens whose rotation counter is saved")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 5));
+  feed->add_option("--bundle-id", f.bundle_id, "This game's package id, never shown");
+  feed->add_option("--limit", f.limit, "Back-screen banners")->check(CLI::Range(0, 100));
+  feed->add_option("--include-screens", f.include_screens, "Main banners whose images load")
+      ->delimiter(',');
+  feed->add_option("--data-dir", f.data_dir,
+                   "Where the image cache is kept (default: a temporary one)");
+  feed->add_flag("--json", f.json, "Print one JSON document");
+  return feed;
+}
+
 std::string HelpFooter() {
   std::set<std::string_view> names;
   for (const MissionEntry& m : MissionCatalogue()) names.insert(ObjectiveName(m.objective));
@@ -154,7 +174,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     CLI::App* app;
   } commands[] = {{Command::Play, AddPlayCommand(cli, options)},
                   {Command::Prefs, AddPrefsCommand(cli, options)},
-                  {Command::Missions, AddMissionsCommand(cli, options)}};
+                  {Command::Missions, AddMissionsCommand(cli, options)},
+                  {Command::Feed, AddFeedCommand(cli, options.feed)}};
 
   try {
     cli.parse(argc, argv);

@@ -14,7 +14,8 @@ inline constexpr int kReportNotWritten = 5;
 inline constexpr const char* kTable =
     "Exit status:\n"
     "  0  done (every mission played was won)\n"
-    "  1  a mission lost; for prefs: the key is absent, or the store is missing or unreadable\n"
+    "  1  a mission lost; for prefs: the key is absent, or the store is missing or unreadable;\n"
+    "     for feed: a feed is not ready\n"
     "  2  usage error\n"
     "  3  the data directory is busy: another police-game holds it\n"
     "  4  the save could not be kept\n"

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
       return police::RunPrefsCommand(options);
     case police::Command::Missions:
       return police::RunMissionsCommand(options);
+    case police::Command::Feed:
+      return police::RunFeedCommand(options.feed);
     case police::Command::Play:
       break;
   }

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/feed_options.h"
+
 namespace police {
 
-enum class Command { Play, Prefs, Missions };
+enum class Command { Play, Prefs, Missions, Feed };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
@@ -35,6 +37,8 @@ struct Options {
   std::string type;
 
   bool json = false;  // missions
+
+  FeedOptions feed;
 };
 
 // Parses the command line. Returns an exit status when the program should stop at once (help

@@ -17,9 +17,12 @@ bool Overlap(const PhysicsBroadPhase::Bounds& a, const PhysicsBroadPhase::Bounds
          a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
 }
 
+std::uint64_t Pack(std::uint32_t first, std::uint32_t second) {
+  return (static_cast<std::uint64_t>(first) << 32) | second;
+}
+
 std::uint64_t PairOf(std::uint32_t a, std::uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<std::uint64_t>(a) << 32) | b;
+  return a < b ? Pack(a, b) : Pack(b, a);
 }
 
 }  // namespace
@@ -51,6 +54,20 @@ std::uint32_t PhysicsBroadPhase::Bucket(std::int32_t x, std::int32_t z) const {
   const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
                             static_cast<std::uint32_t>(z);
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+}
+
+inline bool PhysicsBroadPhase::ReportsPair(const Entry& cell, const Bounds& a,
+                                            const Bounds& b) const {
+  // Only the cell at the low corner of the overlap reports the pair, so it is reported once.
+  return Overlap(a, b) && CellOf(std::max(a.lo.x, b.lo.x)) == cell.x &&
+         CellOf(std::max(a.lo.z, b.lo.z)) == cell.z;
+}
+
+bool PhysicsBroadPhase::Find(std::int32_t x, std::int32_t z, std::uint32_t& bucket) const {
+  if (bucket_start_.empty()) return false;
+  if (dense_ && (x < x0_ || z < z0_ || z >= z0_ + nz_)) return false;
+  bucket = Bucket(x, z);
+  return bucket + 1 < bucket_start_.size();
 }
 
 void PhysicsBroadPhase::Build(const std::vector<Bounds>& bounds) {
@@ -102,24 +119,23 @@ void PhysicsBroadPhase::Build(const std::vector<Bounds>& bounds) {
     mask_ = buckets - 1;
   }
 
+  // Counted into each bucket's end, then filled backwards, so the counts become the starts.
   bucket_start_.assign(buckets + 1, 0);
   for (std::uint32_t i : order_) {
     if (state_[i] != 0) continue;
     const CellRange& r = ranges_[i];
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
-      for (std::int32_t z = r.z0; z <= r.z1; ++z) ++bucket_start_[Bucket(x, z) + 1];
+      for (std::int32_t z = r.z0; z <= r.z1; ++z) ++bucket_start_[Bucket(x, z)];
   }
-  for (std::uint32_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
+  for (std::uint32_t b = 1; b <= buckets; ++b) bucket_start_[b] += bucket_start_[b - 1];
   entries_.resize(count);
-  cursor_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (std::uint32_t i : order_) {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    const std::uint32_t i = *it;
     if (state_[i] != 0) continue;
     const CellRange& r = ranges_[i];
-    for (std::int32_t x = r.x0; x <= r.x1; ++x)
-      for (std::int32_t z = r.z0; z <= r.z1; ++z) {
-        const std::uint32_t b = Bucket(x, z);
-        entries_[cursor_[b]++] = {b, i, x, z, bounds[i]};
-      }
+    for (std::int32_t x = r.x1; x >= r.x0; --x)
+      for (std::int32_t z = r.z1; z >= r.z0; --z)
+        entries_[--bucket_start_[Bucket(x, z)]] = {i, x, z};
   }
   // Next build visits the items in this cell order.
   std::uint32_t k = 0;
@@ -140,17 +156,17 @@ void PhysicsBroadPhase::Pairs(std::vector<std::uint64_t>& out) const {
   out.clear();
   if (!bounds_) return;
   const std::vector<Bounds>& bounds = *bounds_;
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Entry& ei = entries_[i];
-    for (std::size_t j = i + 1; j < count && entries_[j].bucket == ei.bucket; ++j) {
-      const Entry& ej = entries_[j];
-      if (ej.x != ei.x || ej.z != ei.z || !Overlap(ei.box, ej.box)) continue;
-      // Only the cell at the low corner of the overlap reports the pair.
-      if (CellOf(std::max(ei.box.lo.x, ej.box.lo.x)) != ei.x ||
-          CellOf(std::max(ei.box.lo.z, ej.box.lo.z)) != ei.z)
-        continue;
-      out.push_back(PairOf(ei.item, ej.item));
+  for (std::size_t b = 0; b + 1 < bucket_start_.size(); ++b) {
+    const std::uint32_t end = bucket_start_[b + 1];
+    if (end - bucket_start_[b] < 2) continue;
+    for (std::uint32_t i = bucket_start_[b]; i < end; ++i) {
+      const Entry& ei = entries_[i];
+      const Bounds& bi = bounds[ei.item];
+      for (std::uint32_t j = i + 1; j < end; ++j) {
+        const Entry& ej = entries_[j];
+        if (SameCell(ei, ej) && ReportsPair(ei, bi, bounds[ej.item]))
+          out.push_back(PairOf(ei.item, ej.item));
+      }
     }
   }
   for (std::uint32_t big : large_) {
@@ -169,7 +185,6 @@ void PhysicsBroadPhase::Query(Bounds box, std::vector<std::uint32_t>& out) const
   const CellRange r = Cover(box);
   const std::int64_t cells =
       (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.z1) - r.z0 + 1);
-  const std::uint32_t buckets = static_cast<std::uint32_t>(bucket_start_.size()) - 1;
   if (cells > kMaxCellsPerItem || bucket_start_.empty()) {
     for (std::uint32_t i = 0; i < bounds.size(); ++i)
       if (state_[i] != 2 && Overlap(bounds[i], box)) out.push_back(i);
@@ -177,16 +192,51 @@ void PhysicsBroadPhase::Query(Bounds box, std::vector<std::uint32_t>& out) const
   }
   for (std::int32_t x = r.x0; x <= r.x1; ++x)
     for (std::int32_t z = r.z0; z <= r.z1; ++z) {
-      if (dense_ && (x < x0_ || z < z0_ || z >= z0_ + nz_)) continue;
-      const std::uint32_t b = Bucket(x, z);
-      if (b >= buckets) continue;
+      std::uint32_t b;
+      if (!Find(x, z, b)) continue;
       for (std::uint32_t i = bucket_start_[b]; i < bucket_start_[b + 1]; ++i)
-        if (Overlap(entries_[i].box, box)) out.push_back(entries_[i].item);
+        if (Overlap(bounds[entries_[i].item], box)) out.push_back(entries_[i].item);
     }
   for (std::uint32_t big : large_)
     if (Overlap(bounds[big], box)) out.push_back(big);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void PhysicsBroadPhase::PairsWith(const PhysicsBroadPhase& other,
+                                  std::vector<std::uint64_t>& out) const {
+  out.clear();
+  if (!bounds_ || !other.bounds_) return;
+  const std::vector<Bounds>& mine = *bounds_;
+  const std::vector<Bounds>& theirs = *other.bounds_;
+  if (other.cell_ != cell_) {
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t i = 0; i < mine.size(); ++i) {
+      if (LeftOut(i)) continue;
+      other.Query(mine[i], found);
+      for (std::uint32_t f : found) out.push_back(Pack(i, f));
+    }
+    return;
+  }
+  for (const Entry& e : entries_) {
+    std::uint32_t b;
+    if (!other.Find(e.x, e.z, b)) continue;
+    const std::uint32_t end = other.bucket_start_[b + 1];
+    std::uint32_t k = other.bucket_start_[b];
+    if (k == end) continue;
+    const Bounds be = mine[e.item];
+    for (; k < end; ++k) {
+      const Entry& f = other.entries_[k];
+      if (SameCell(e, f) && ReportsPair(e, be, theirs[f.item])) out.push_back(Pack(e.item, f.item));
+    }
+  }
+  // Large items on either side meet everything; two large ones only from this side.
+  for (std::uint32_t big : other.large_)
+    for (std::uint32_t i = 0; i < mine.size(); ++i)
+      if (!LeftOut(i) && Overlap(mine[i], theirs[big])) out.push_back(Pack(i, big));
+  for (std::uint32_t big : large_)
+    for (std::uint32_t f = 0; f < theirs.size(); ++f)
+      if (other.InCells(f) && Overlap(mine[big], theirs[f])) out.push_back(Pack(big, f));
 }
 
 }  // namespace police

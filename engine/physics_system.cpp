@@ -1,6 +1,8 @@
 #include "engine/physics_system.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -13,12 +15,38 @@ namespace {
 // touching and apart from one step to the next.
 constexpr float kContactMargin = 0.01f;
 
+// How many bodies ahead the step fetches their objects.
+constexpr std::size_t kFetchAhead = 4;
+
+void Fetch(const void* at, std::size_t size) {
+  const char* p = static_cast<const char*>(at);
+  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(p + line);
+}
+
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
   return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 std::uint32_t Low(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
 std::uint32_t High(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
+
+// Sorts pair keys of ids below `limit` in time linear in their number (a radix sort of the two
+// ids packed side by side); the step sorts thousands of them.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
+              std::uint32_t limit) {
+  const int bits = std::bit_width(limit);
+  const std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
+  for (std::uint64_t& k : keys) k = (std::uint64_t{Low(k)} << bits) | High(k);
+  scratch.resize(keys.size());
+  for (int shift = 0; shift < 2 * bits; shift += 8) {
+    std::array<std::size_t, 257> start{};
+    for (std::uint64_t k : keys) ++start[((k >> shift) & 255) + 1];
+    for (std::size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
+    for (std::uint64_t k : keys) scratch[start[(k >> shift) & 255]++] = k;
+    keys.swap(scratch);
+  }
+  for (std::uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low_mask);
+}
 
 Vector3 Abs(Vector3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
@@ -30,19 +58,19 @@ Vector3 Max(Vector3 a, Vector3 b) {
 }
 
 // The collider's shape where its object is now.
-WorldShape ShapeOf(const Collider& c) {
-  Vector3 p = c.Centre();
+WorldShape ShapeOf(const PhysicsSystem::Member& c) {
+  Vector3 p = c.centre;
   Quaternion q = Quaternion::Identity();
   Vector3 s = Vector3::One();
-  for (const SceneObject* o = &c.Object(); o; o = o->Parent()) {
+  for (const SceneObject* o = c.object; o; o = o->Parent()) {
     p = o->LocalPosition() + Rotate(o->LocalRotation(), Scaled(o->LocalScale(), p));
     q = o->LocalRotation() * q;
     s = Scaled(s, o->LocalScale());
   }
   s = Abs(s);
-  if (c.Shape() == ColliderShape::Sphere)
-    return WorldShape::Sphere(p, c.Radius() * std::max({s.x, s.y, s.z}));
-  return WorldShape::Box(p, q, Scaled(c.Size(), s) * 0.5f);
+  if (c.shape == ColliderShape::Sphere)
+    return WorldShape::Sphere(p, c.radius * std::max({s.x, s.y, s.z}));
+  return WorldShape::Box(p, q, Scaled(c.size, s) * 0.5f);
 }
 
 // What a fixed collider's shape was computed from: when none of it changed, neither did the shape.
@@ -91,6 +119,16 @@ void Missing(const std::vector<std::uint64_t>& from, const std::vector<std::uint
   out.clear();
   std::set_difference(from.begin(), from.end(), other.begin(), other.end(),
                       std::back_inserter(out));
+}
+
+// What the step needs of a collider's own settings, copied when it joins or is reshaped.
+void CopyShape(PhysicsSystem::Member& m) {
+  const Collider& c = *m.collider;
+  m.size = c.Size();
+  m.centre = c.Centre();
+  m.radius = c.Radius();
+  m.shape = c.Shape();
+  m.trigger = c.IsTrigger();
 }
 
 }  // namespace
@@ -185,16 +223,19 @@ void PhysicsSystem::Join(Collider& collider) {
   collider.id_ = ++next_id_;
   Member member;
   member.collider = &collider;
+  member.object = &collider.Object();
+  member.id = collider.id_;
+  CopyShape(member);
   colliders_.push_back(member);
   placed_.emplace_back();
-  live_[collider.id_] = &collider;
+  live_.Insert(collider.id_, &collider);
   dirty_ = true;
 }
 
 void PhysicsSystem::Leave(Collider& collider) {
   const std::int32_t slot = collider.slot_;
   if (slot < 0) return;
-  live_.erase(collider.id_);
+  live_.Erase(collider.id_);
   colliders_[slot] = colliders_.back();
   colliders_[slot].collider->slot_ = slot;
   colliders_.pop_back();
@@ -205,7 +246,11 @@ void PhysicsSystem::Leave(Collider& collider) {
 }
 
 void PhysicsSystem::Reshaped(Collider& collider) {
-  if (collider.slot_ >= 0) colliders_[collider.slot_].placement.valid = false;
+  if (collider.slot_ < 0) return;
+  Member& m = colliders_[collider.slot_];
+  CopyShape(m);
+  m.placement.valid = false;
+  fixed_reshaped_ = true;
 }
 
 void PhysicsSystem::Join(RigidBody& body) {
@@ -236,21 +281,19 @@ void PhysicsSystem::Leave(KinematicMover& mover) {
 }
 
 Collider* PhysicsSystem::Live(std::uint32_t id) const {
-  auto it = live_.find(id);
-  return it == live_.end() ? nullptr : it->second;
+  return live_.Find(id);
 }
 
 bool PhysicsSystem::IsDynamic(std::int32_t body) const {
-  return body >= 0 && !bodies_[body]->IsKinematic();
+  return body >= 0 && body_steps_[body].dynamic;
 }
 
 // ---- The step ----
 
 void PhysicsSystem::PhysicsStep(double step) {
   if (dirty_) ResolveOwners();
-  Integrate(static_cast<float>(step));
-  PlaceColliders();
-  RestOnGround();
+  MoveBodies(static_cast<float>(step));
+  PlaceFixedColliders();
   FindContacts();
   ResolveContacts();
   SettleBodies();
@@ -260,20 +303,28 @@ void PhysicsSystem::PhysicsStep(double step) {
 void PhysicsSystem::ResolveOwners() {
   dirty_ = false;
   fixed_changed_ = true;
-  for (Member& m : colliders_) {
+  fixed_slots_.clear();
+  std::vector<std::uint32_t> movers;
+  // Counts per body first, then the places of each body's colliders.
+  body_first_.assign(bodies_.size() + 1, 0);
+  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
+    Member& m = colliders_[i];
     m.body = -1;
     m.owner = nullptr;
     m.mover = false;
-    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+    for (SceneObject* o = m.object; o; o = o->Parent()) {
       if (RigidBody* body = o->Component<RigidBody>(); body && body->slot_ >= 0) {
         m.body = body->slot_;
         m.owner = o;
         break;
       }
     }
-    if (m.body >= 0) continue;
+    if (m.body >= 0) {
+      ++body_first_[m.body + 1];
+      continue;
+    }
     // A mover counts from the moment it is enabled, whether or not it has joined yet.
-    for (SceneObject* o = &m.collider->Object(); o; o = o->Parent()) {
+    for (SceneObject* o = m.object; o; o = o->Parent()) {
       if (KinematicMover* mover = o->Component<KinematicMover>();
           mover && (mover->registered_ || mover->Enabled())) {
         m.owner = o;
@@ -281,93 +332,131 @@ void PhysicsSystem::ResolveOwners() {
         break;
       }
     }
+    (m.mover ? movers : fixed_slots_).push_back(i);
   }
+  for (std::size_t b = 0; b < bodies_.size(); ++b) body_first_[b + 1] += body_first_[b];
+  moving_index_.resize(body_first_.back());
+  std::vector<std::uint32_t> cursor(body_first_.begin(), body_first_.end() - 1);
+  for (std::uint32_t i = 0; i < colliders_.size(); ++i)
+    if (colliders_[i].body >= 0) moving_index_[cursor[colliders_[i].body]++] = i;
+  moving_index_.insert(moving_index_.end(), movers.begin(), movers.end());
+  nested_bodies_ = false;
+  for (RigidBody* body : bodies_)
+    for (SceneObject* o = body->Object().Parent(); o && !nested_bodies_; o = o->Parent())
+      if (RigidBody* above = o->Component<RigidBody>(); above && above->slot_ >= 0)
+        nested_bodies_ = true;
 }
 
-void PhysicsSystem::Integrate(float h) {
-  for (RigidBody* b : bodies_) {
-    if (b->kinematic_) {
-      b->velocity_ = Vector3::Zero();
-      continue;
-    }
-    Vector3 v = b->velocity_;
-    if (b->gravity_) v += gravity_ * h;
-    v *= 1.0f / (1.0f + b->drag_ * h);
-    SceneObject& o = b->Object();
-    const Vector3 p = o.Position() + v * h;
-    if (!v.IsFinite() || !p.IsFinite()) {
-      world_.GetLog().Error("Stopped \"" + o.Name() + "\": its motion left the finite range");
-      b->velocity_ = Vector3::Zero();
-      continue;
-    }
-    b->velocity_ = v;
-    o.Position(p);
+void PhysicsSystem::MoveBodies(float h) {
+  body_steps_.assign(bodies_.size(), BodyStep{});
+  moving_bounds_.resize(moving_index_.size());
+  // A body placed from another body's object has to wait until every body has moved.
+  if (nested_bodies_)
+    for (std::size_t b = 0; b < bodies_.size(); ++b) Integrate(b, h);
+  // Otherwise each body is moved, placed and rested at once, while its objects are at hand.
+  for (std::size_t b = 0; b < bodies_.size(); ++b) {
+    // One body is too much work for the processor to reach the next one's objects by itself:
+    // they are fetched ahead, the body first, then the object it leads to.
+    if (const std::size_t on = b + 2 * kFetchAhead; on < bodies_.size())
+      Fetch(bodies_[on], sizeof(RigidBody));
+    if (const std::size_t on = b + kFetchAhead; on < bodies_.size())
+      Fetch(&bodies_[on]->Object(), sizeof(SceneObject));
+    if (!nested_bodies_) Integrate(b, h);
+    PlaceMoving(body_first_[b], body_first_[b + 1]);
+    RestOnGround(b);
   }
+  PlaceMoving(body_first_.back(), static_cast<std::uint32_t>(moving_index_.size()));
+  for (std::size_t k = body_first_.back(); k < moving_index_.size(); ++k)
+    moving_bounds_[k] = SweptBounds(placed_[moving_index_[k]]);
 }
 
-void PhysicsSystem::PlaceColliders() {
-  const bool all = fixed_changed_;  // owners were just resolved
-  moving_index_.clear();
-  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
-    Member& m = colliders_[i];
+void PhysicsSystem::Integrate(std::size_t k, float h) {
+  RigidBody& b = *bodies_[k];
+  BodyStep& s = body_steps_[k];
+  s.teleported = b.teleported_;
+  b.teleported_ = false;
+  if (b.kinematic_) {
+    b.velocity_ = Vector3::Zero();
+    return;
+  }
+  s.dynamic = true;
+  Vector3 v = b.velocity_;
+  if (b.gravity_) v += gravity_ * h;
+  v *= 1.0f / (1.0f + b.drag_ * h);
+  SceneObject& o = b.Object();
+  const Vector3 p = o.Position() + v * h;
+  if (!v.IsFinite() || !p.IsFinite()) {
+    world_.GetLog().Error("Stopped \"" + o.Name() + "\": its motion left the finite range");
+    b.velocity_ = Vector3::Zero();
+    return;
+  }
+  b.velocity_ = v;
+  o.Position(p);
+}
+
+void PhysicsSystem::PlaceMoving(std::uint32_t first, std::uint32_t end) {
+  for (std::uint32_t k = first; k < end; ++k) {
+    const std::uint32_t i = moving_index_[k];
+    const Member& m = colliders_[i];
     Placed& p = placed_[i];
-    const Collider& c = *m.collider;
-    const bool moving = m.body >= 0 || m.mover;
-    if (!moving) {
+    const WorldShape shape = ShapeOf(m);
+    const bool teleported = m.body >= 0 && body_steps_[m.body].teleported;
+    const Vector3 move = p.placed && !teleported ? shape.centre - p.shape.centre : Vector3::Zero();
+    p = {m.id, m.body, m.owner, true, m.trigger, true, shape, move};
+  }
+}
+
+void PhysicsSystem::RestOnGround(std::size_t b) {
+  BodyStep& s = body_steps_[b];
+  const std::uint32_t first = body_first_[b], end = body_first_[b + 1];
+  s.bottom = std::numeric_limits<float>::infinity();
+  for (std::uint32_t k = first; k < end; ++k) {
+    const Placed& p = placed_[moving_index_[k]];
+    if (!p.trigger) s.bottom = std::min(s.bottom, p.shape.lo.y);
+  }
+  RigidBody& body = *bodies_[b];
+  if (s.dynamic) {
+    if (!std::isfinite(s.bottom)) s.bottom = body.Object().Position().y;
+    if (s.bottom < ground_) {
+      s.lift = ground_ - s.bottom;
+      s.bottom = ground_;
+      body.Object().Position(body.Object().Position() + Vector3{0.0f, s.lift, 0.0f});
+      if (body.velocity_.y < 0) body.velocity_.y = 0;
+    }
+  }
+  for (std::uint32_t k = first; k < end; ++k) {
+    Placed& p = placed_[moving_index_[k]];
+    if (s.lift != 0) p.shape.Shift({0.0f, s.lift, 0.0f});
+    moving_bounds_[k] = SweptBounds(p);
+  }
+}
+
+void PhysicsSystem::PlaceFixedColliders() {
+  const bool all = fixed_changed_;  // owners were just resolved
+  if (all || fixed_reshaped_ || world_.watched_placement_changes_ != fixed_moves_seen_) {
+    for (std::uint32_t i : fixed_slots_) {
       // A fixed collider is rewritten only when it changed, and then the fixed grid with it.
-      const SceneObject& o = c.Object();
+      Member& m = colliders_[i];
+      Placed& p = placed_[i];
+      const SceneObject& o = *m.object;
       const bool root = o.Parent() == nullptr;
       if (!all && root && SamePlacement(o, m.placement)) continue;
-      const WorldShape shape = ShapeOf(c);
+      for (SceneObject* up = m.object; up; up = up->Parent()) up->placement_watched_ = true;
+      const WorldShape shape = ShapeOf(m);
       const bool was_current = m.placement.valid;
       // For a nested collider only `valid` counts: its shape is compared instead.
       m.placement = {true, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
       if (!all && !root && was_current && SameShape(shape, p.shape)) continue;
       fixed_changed_ = true;
-      p = {c.id_, -1, m.owner, false, c.IsTrigger(), shape, Vector3::Zero()};
-      continue;
+      p = {m.id, -1, m.owner, false, m.trigger, false, shape, Vector3::Zero()};
     }
-    moving_index_.push_back(i);
-    p.id = c.id_;
-    p.body = m.body;
-    p.owner = m.owner;
-    p.moving = true;
-    p.trigger = c.IsTrigger();
-    p.shape = ShapeOf(c);
-    const bool teleported = m.body >= 0 && bodies_[m.body]->teleported_;
-    p.move = m.placed && !teleported ? p.shape.centre - m.last_centre : Vector3::Zero();
-  }
-}
-
-void PhysicsSystem::RestOnGround() {
-  bottom_.assign(bodies_.size(), std::numeric_limits<float>::infinity());
-  lift_.assign(bodies_.size(), 0.0f);
-  push_.assign(bodies_.size(), Vector3::Zero());
-  for (std::uint32_t i : moving_index_) {
-    const Placed& p = placed_[i];
-    if (p.body >= 0 && !p.trigger) bottom_[p.body] = std::min(bottom_[p.body], p.shape.lo.y);
-  }
-  for (std::size_t b = 0; b < bodies_.size(); ++b) {
-    RigidBody& body = *bodies_[b];
-    if (body.kinematic_) continue;
-    if (!std::isfinite(bottom_[b])) bottom_[b] = body.Object().Position().y;
-    if (bottom_[b] >= ground_) continue;
-    lift_[b] = ground_ - bottom_[b];
-    bottom_[b] = ground_;
-    body.Object().Position(body.Object().Position() + Vector3{0.0f, lift_[b], 0.0f});
-    if (body.velocity_.y < 0) body.velocity_.y = 0;
-  }
-  moving_bounds_.clear();
-  for (std::uint32_t i : moving_index_) {
-    Placed& p = placed_[i];
-    if (p.body >= 0 && lift_[p.body] != 0) p.shape.Shift({0.0f, lift_[p.body], 0.0f});
-    moving_bounds_.push_back(SweptBounds(p));
+    fixed_reshaped_ = false;
+    fixed_moves_seen_ = world_.watched_placement_changes_;
   }
   if (!fixed_changed_) return;
   fixed_bounds_.clear();
   fixed_index_.clear();
-  for (std::uint32_t i = 0; i < placed_.size(); ++i) {
-    if (placed_[i].moving) continue;
+  for (std::uint32_t i : fixed_slots_) {
     fixed_bounds_.push_back(SweptBounds(placed_[i]));
     fixed_index_.push_back(i);
   }
@@ -421,14 +510,23 @@ void PhysicsSystem::FindContacts() {
     const std::uint32_t j = moving_index_[PhysicsBroadPhase::Second(pair)];
     ConsiderPair(placed_[i], i, placed_[j], j);
   }
-  // In cell order, so neighbouring queries read neighbouring cells.
-  for (std::uint32_t k : moving_grid_.Order()) {
-    const std::uint32_t i = moving_index_[k];
-    const Placed& a = placed_[i];
-    fixed_grid_.Query(moving_bounds_[k], found_);
-    for (std::uint32_t f : found_) ConsiderPair(a, i, fixed_placed_[f], fixed_index_[f]);
+  moving_grid_.PairsWith(fixed_grid_, candidates_);
+  // Both sides are read out of order: fetching a few pairs ahead hides the wait.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t n = 0; n < candidates_.size(); ++n) {
+    if (n + kAhead < candidates_.size()) {
+      const std::uint64_t ahead = candidates_[n + kAhead];
+      const char* a = reinterpret_cast<const char*>(
+          &placed_[moving_index_[PhysicsBroadPhase::First(ahead)]]);
+      const char* f =
+          reinterpret_cast<const char*>(&fixed_placed_[PhysicsBroadPhase::Second(ahead)]);
+      for (const char* line : {a, a + 64, f, f + 64}) __builtin_prefetch(line);
+    }
+    const std::uint32_t i = moving_index_[PhysicsBroadPhase::First(candidates_[n])];
+    const std::uint32_t f = PhysicsBroadPhase::Second(candidates_[n]);
+    ConsiderPair(placed_[i], i, fixed_placed_[f], fixed_index_[f]);
   }
-  std::sort(overlaps_.begin(), overlaps_.end());
+  SortKeys(overlaps_, sort_scratch_, next_id_);
   std::sort(contacts_.begin(), contacts_.end(),
             [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
@@ -457,8 +555,8 @@ void PhysicsSystem::ResolveContacts() {
     if (inv <= 0) continue;
     if (c.touch.depth > 0) {
       const Vector3 push = n * (c.touch.depth / inv);
-      if (ba) push_[a.body] += push * inv_a;
-      if (bb) push_[b.body] -= push * inv_b;
+      if (ba) body_steps_[a.body].push += push * inv_a;
+      if (bb) body_steps_[b.body].push -= push * inv_b;
     }
     const float approach = Dot(relative, n);
     if (approach < 0) {
@@ -470,29 +568,21 @@ void PhysicsSystem::ResolveContacts() {
 }
 
 void PhysicsSystem::SettleBodies() {
+  // Only pushed bodies are written again.
   for (std::size_t b = 0; b < bodies_.size(); ++b) {
+    BodyStep& s = body_steps_[b];
+    if (!s.dynamic || s.push == Vector3::Zero()) continue;
     RigidBody& body = *bodies_[b];
-    body.teleported_ = false;
-    Vector3& push = push_[b];
-    if (body.kinematic_) {
-      push = Vector3::Zero();
-      continue;
-    }
     // A push into the ground is taken back.
-    const float bottom = bottom_[b] + push.y;
+    const float bottom = s.bottom + s.push.y;
     if (bottom < ground_) {
-      push.y += ground_ - bottom;
+      s.push.y += ground_ - bottom;
       if (body.velocity_.y < 0) body.velocity_.y = 0;
     }
-    if (push == Vector3::Zero()) continue;
-    body.Object().Position(body.Object().Position() + push);
-  }
-  for (std::uint32_t i : moving_index_) {
-    Placed& p = placed_[i];
-    if (p.body >= 0) p.shape.Shift(push_[p.body]);
-    Member& m = colliders_[i];
-    m.last_centre = p.shape.centre;
-    m.placed = true;
+    if (s.push == Vector3::Zero()) continue;
+    body.Object().Position(body.Object().Position() + s.push);
+    for (std::uint32_t k = body_first_[b]; k < body_first_[b + 1]; ++k)
+      placed_[moving_index_[k]].shape.Shift(s.push);
   }
 }
 
@@ -501,9 +591,22 @@ void PhysicsSystem::DiffAndDeliver() {
   Missing(overlaps_, last_overlaps_, enters_);
   last_overlaps_.swap(overlaps_);
   last_touching_.swap(touching_);
-  // Hooks may make colliders join or leave: from here on only ids are trusted.
-  for (std::uint64_t key : leaves_) DeliverVolume(Low(key), High(key), false);
-  for (std::uint64_t key : enters_) DeliverVolume(Low(key), High(key), true);
+  // Hooks may make colliders join or leave: from here on only ids are trusted. The colliders of
+  // events a little further on are fetched ahead, by address only, as they may be gone by then.
+  const auto deliver = [this](const std::vector<std::uint64_t>& keys, bool entered) {
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+      if (n + 2 * kFetchAhead < keys.size()) {
+        live_.Fetch(Low(keys[n + 2 * kFetchAhead]));
+        live_.Fetch(High(keys[n + 2 * kFetchAhead]));
+      }
+      if (n + kFetchAhead < keys.size())
+        for (std::uint32_t id : {Low(keys[n + kFetchAhead]), High(keys[n + kFetchAhead])})
+          if (const Collider* c = live_.Find(id)) Fetch(c, sizeof(Collider));
+      DeliverVolume(Low(keys[n]), High(keys[n]), entered);
+    }
+  };
+  deliver(leaves_, false);
+  deliver(enters_, true);
   std::vector<CollisionEvent> collisions;
   collisions.swap(collisions_);
   for (const CollisionEvent& e : collisions) DeliverCollision(e);

@@ -14,10 +14,10 @@
 // rebuilt only when one of them moves or changes, since two fixed colliders never interact.
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics_broad_phase.h"
+#include "engine/physics_id_table.h"
 #include "engine/physics_shapes.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -45,13 +45,15 @@ class PhysicsSystem final : public EngineSystem, public Physics {
 
   void PhysicsStep(double step) override;
 
-  // Where a collider is this step; kept in step with colliders_, index for index.
-  struct Placed {
+  // Where a collider is this step; kept in step with colliders_, index for index. Two whole
+  // cache lines, as pairs read them out of order.
+  struct alignas(64) Placed {
     std::uint32_t id = 0;
     std::int32_t body = -1;
     const SceneObject* owner = nullptr;
     bool moving = false;
     bool trigger = false;
+    bool placed = false;  // a moving collider's shape is from an earlier step
     WorldShape shape;
     Vector3 move;
   };
@@ -61,6 +63,22 @@ class PhysicsSystem final : public EngineSystem, public Physics {
     Vector3 position;
     Quaternion rotation;
     Vector3 scale;
+  };
+  // A collider that has joined. The step reads a moving collider's first cache line only: what
+  // it needs of the collider is copied there when it joins or is reshaped.
+  struct alignas(64) Member {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;  // the collider's
+    SceneObject* owner = nullptr;   // the body's or mover's object
+    std::int32_t body = -1;         // index in bodies_, valid while !dirty_
+    std::uint32_t id = 0;
+    Vector3 size, centre;
+    float radius = 0.0f;
+    ColliderShape shape = ColliderShape::Box;
+    bool trigger = false;
+    bool mover = false;
+    // A root collider of no body or mover keeps its shape until its placement changes.
+    Placement placement;
   };
 
  protected:
@@ -73,15 +91,13 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   void Leave(KinematicMover& mover) override;
 
  private:
-  struct Member {
-    Collider* collider = nullptr;
-    Vector3 last_centre;
-    bool placed = false;     // last_centre is from an earlier step
-    std::int32_t body = -1;  // index in bodies_, valid while !dirty_
-    SceneObject* owner = nullptr;  // the body's or mover's object
-    bool mover = false;
-    // A root collider of no body or mover keeps its shape until its placement changes.
-    Placement placement;
+  // What the step works out for a body besides its object's place and its velocity.
+  struct BodyStep {
+    bool dynamic = false;  // neither kinematic nor stopped by bad motion
+    bool teleported = false;
+    float bottom = 0.0f;  // lowest point of its solid colliders, after the lift
+    float lift = 0.0f;    // out of the ground
+    Vector3 push;         // out of other solids
   };
   struct Contact {
     std::uint64_t key;
@@ -95,10 +111,12 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   };
 
   void ResolveOwners();
-  void Integrate(float h);
+  void MoveBodies(float h);
+  void Integrate(std::size_t body, float h);
+  void PlaceMoving(std::uint32_t first, std::uint32_t end);
+  void RestOnGround(std::size_t body);
   void Query(PhysicsBroadPhase::Bounds box, std::vector<std::uint32_t>& out) const;
-  void PlaceColliders();
-  void RestOnGround();
+  void PlaceFixedColliders();
   void RebuildFixedGrid();
   void ConsiderPair(const Placed& a, std::uint32_t ai, const Placed& b, std::uint32_t bi);
   void FindContacts();
@@ -115,7 +133,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   std::vector<Member> colliders_;
   std::vector<RigidBody*> bodies_;
-  std::unordered_map<std::uint32_t, Collider*> live_;
+  PhysicsIdTable live_;
   std::uint32_t next_id_ = 0;
   bool dirty_ = true;
 
@@ -124,17 +142,23 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   // when one of them changes: no pair of two of them is ever needed.
   PhysicsBroadPhase moving_grid_, fixed_grid_;
   std::vector<PhysicsBroadPhase::Bounds> moving_bounds_, fixed_bounds_;
-  std::vector<std::uint32_t> moving_index_, fixed_index_;  // grid item -> placed_ index
+  // Grid item -> placed_ index. The moving ones are listed with the owners: body b's colliders
+  // from body_first_[b] to body_first_[b + 1], then the movers'.
+  std::vector<std::uint32_t> moving_index_, fixed_index_;
+  std::vector<std::uint32_t> body_first_{0};
+  bool nested_bodies_ = false;  // a running body hangs from another one
+  std::vector<std::uint32_t> fixed_slots_;  // placed_ indices of the fixed colliders
   std::vector<Placed> fixed_placed_;  // copies, in the fixed grid's numbering
   bool fixed_changed_ = true;
+  // The fixed colliders are looked at again only when one was reshaped or an object they hang
+  // from was moved (the world counts those moves).
+  bool fixed_reshaped_ = true;
+  std::uint64_t fixed_moves_seen_ = 0;
   std::vector<Placed> placed_;
   std::vector<std::uint64_t> candidates_;  // pairs of placed_ indices
-  std::vector<std::uint32_t> found_;
-  std::vector<float> bottom_;
-  std::vector<float> lift_;     // ground lift per body this step, applied at once
-  std::vector<Vector3> push_;   // contact push per body, applied after all contacts
+  std::vector<BodyStep> body_steps_;  // index for index with bodies_
   std::vector<Contact> contacts_;
-  std::vector<std::uint64_t> overlaps_, last_overlaps_;
+  std::vector<std::uint64_t> overlaps_, last_overlaps_, sort_scratch_;
   std::vector<std::uint64_t> touching_, last_touching_;
   std::vector<std::uint64_t> leaves_, enters_;
   std::vector<CollisionEvent> collisions_;

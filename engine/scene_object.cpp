@@ -52,6 +52,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   std::unique_ptr<SceneObject> owned;
   world_->Detach(*this, owned);
   parent_ = parent;
+  PlacementChanged();
   (parent ? parent->children_ : world_->roots_).push_back(std::move(owned));
   if (keepWorldPlacement) {
     Position(position);
@@ -91,14 +92,24 @@ bool Rejected(World& world, const SceneObject& o, bool finite, const char* what)
 }
 }  // namespace
 
+void SceneObject::PlacementChanged() {
+  if (placement_watched_) ++world_->watched_placement_changes_;
+}
+
 void SceneObject::LocalPosition(Vector3 p) {
-  if (!Rejected(*world_, *this, p.IsFinite(), "position")) local_position_ = p;
+  if (Rejected(*world_, *this, p.IsFinite(), "position")) return;
+  local_position_ = p;
+  PlacementChanged();
 }
 void SceneObject::LocalRotation(Quaternion q) {
-  if (!Rejected(*world_, *this, q.IsFinite(), "rotation")) local_rotation_ = q.Normalized();
+  if (Rejected(*world_, *this, q.IsFinite(), "rotation")) return;
+  local_rotation_ = q.Normalized();
+  PlacementChanged();
 }
 void SceneObject::LocalScale(Vector3 s) {
-  if (!Rejected(*world_, *this, s.IsFinite(), "scale")) local_scale_ = s;
+  if (Rejected(*world_, *this, s.IsFinite(), "scale")) return;
+  local_scale_ = s;
+  PlacementChanged();
 }
 
 Vector3 SceneObject::LocalToWorld(Vector3 p) const {
@@ -121,6 +132,7 @@ Vector3 SceneObject::Position() const {
 void SceneObject::Position(Vector3 p) {
   if (Rejected(*world_, *this, p.IsFinite(), "position")) return;
   local_position_ = parent_ ? parent_->WorldToLocal(p) : p;
+  PlacementChanged();
 }
 
 Quaternion SceneObject::Rotation() const {
@@ -132,6 +144,7 @@ Quaternion SceneObject::Rotation() const {
 void SceneObject::Rotation(Quaternion q) {
   if (Rejected(*world_, *this, q.IsFinite(), "rotation")) return;
   local_rotation_ = (parent_ ? parent_->Rotation().Inverse() * q : q).Normalized();
+  PlacementChanged();
 }
 
 void SceneObject::TurnToFace(Vector3 point, Vector3 up) {

@@ -136,8 +136,10 @@ class SceneObject : public EngineObject {
  private:
   friend class World;
   friend struct WorldAccess;
+  friend class PhysicsSystem;
 
   void Attach(std::unique_ptr<Behaviour> component);
+  void PlacementChanged();
   template <class F>
   void CollectDescendants(bool includeInactive, F&& f) const {
     if (!includeInactive && !active_in_hierarchy_) return;
@@ -152,6 +154,9 @@ class SceneObject : public EngineObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Behaviour>> components_;
+  // Set by physics on the objects its fixed colliders hang from: their moves are counted. Next
+  // to the placement, so that setting a place reads no further cache line.
+  bool placement_watched_ = false;
   Vector3 local_position_;
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::One();

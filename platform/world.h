@@ -122,6 +122,7 @@ class World {
   friend class SceneObject;
   friend class Behaviour;
   friend struct WorldAccess;
+  friend class PhysicsSystem;
   struct Index;
 
   void RunCreation(std::vector<SceneObject*>& objects);
@@ -162,6 +163,7 @@ class World {
   std::string active_scene_name_;
   std::uint64_t next_creation_order_ = 0;
   double physics_accumulator_ = 0.0;
+  std::uint64_t watched_placement_changes_ = 0;  // see SceneObject::placement_watched_
   bool first_frame_ = true;
 };
 

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/physics_broad_phase.h"
+#include "engine/physics_id_table.h"
 #include "engine/physics_system.h"
 #include "platform/physics.h"
 #include "tests/support/test_world.h"
@@ -235,16 +237,34 @@ TEST_F(PhysicsTest, OffAndOnBetweenStepsIsAFreshEnter) {
 }
 
 TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
-  enum class Change { MoveVolume, GrowVolume, MoveVolumesParent, MakeTrigger };
+  // A fixed volume is looked at again only when something it hangs from moves, so every way of
+  // moving it is tried, through each level of its hierarchy.
+  enum class Change {
+    MoveVolume,
+    GrowVolume,
+    MoveVolumesParent,
+    MoveVolumesGrandparent,
+    ReparentVolume,
+    TurnVolume,
+    MakeTrigger
+  };
   for (Change change : {Change::MoveVolume, Change::GrowVolume, Change::MoveVolumesParent,
-                        Change::MakeTrigger}) {
-    SceneObject& holder = tw.Object("Holder");
+                        Change::MoveVolumesGrandparent, Change::ReparentVolume,
+                        Change::TurnVolume, Change::MakeTrigger}) {
+    SceneObject& grand = tw.Object("Grand");
+    SceneObject& holder = tw.Object("Holder", &grand);
     SceneObject& zone = Volume("Zone", {20, 0, 0}, {2, 4, 2});
-    if (change == Change::MoveVolumesParent) zone.SetParent(&holder);
+    if (change == Change::MoveVolumesParent || change == Change::MoveVolumesGrandparent)
+      zone.SetParent(&holder);
+    if (change == Change::ReparentVolume) holder.Position({-20, 0, 0});
+    if (change == Change::TurnVolume) {
+      zone.Position({0, 0, 20});
+      zone.Component<Collider>()->Box({60, 4, 2});  // lies across, clear of the stone
+    }
     if (change == Change::MakeTrigger) zone.Component<Collider>()->Trigger(false);
     RigidBody& stone = Body("Stone", {0, 0, 0});
     Steps(3);
-    ASSERT_TRUE(journal.lines.empty());
+    ASSERT_TRUE(journal.lines.empty()) << static_cast<int>(change);
 
     switch (change) {
       case Change::MoveVolume:
@@ -255,6 +275,15 @@ TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
         break;
       case Change::MoveVolumesParent:
         holder.Position({-20, 0, 0});
+        break;
+      case Change::MoveVolumesGrandparent:
+        grand.LocalPosition({-20, 0, 0});
+        break;
+      case Change::ReparentVolume:
+        zone.SetParent(&holder, false);  // keeps its local place, so it lands on the stone
+        break;
+      case Change::TurnVolume:
+        zone.LocalRotation(Quaternion::FromEuler({0, 90, 0}));
         break;
       case Change::MakeTrigger:
         zone.Position({0, 0, 0});
@@ -268,7 +297,7 @@ TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
     EXPECT_EQ(journal.lines,
               (std::vector<std::string>{"Zone entered Stone", "Stone entered Zone"}))
         << static_cast<int>(change);
-    holder.Destroy();
+    grand.Destroy();
     zone.Destroy();
     stone.Object().Destroy();
     journal.lines.clear();
@@ -446,6 +475,24 @@ TEST_F(PhysicsTest, ChildColliderCountsForItsParentsBody) {
                                                      "Car left Checkpoint"}));
 }
 
+TEST_F(PhysicsTest, BodyHangingFromAnotherIsPlacedWhereItsCarrierTookIt) {
+  // The trailer joins first, so it would be placed before the truck moved it.
+  SceneObject& trailer = tw.Object("Trailer");
+  Collider& hitch = trailer.Add<Collider>();
+  hitch.Box({0.1f, 0.1f, 0.1f}, {0, 0.05f, 0});
+  trailer.Add<RigidBody>();
+  SceneObject& truck = tw.Object("Truck");
+  RigidBody& truck_body = truck.Add<RigidBody>();
+  trailer.SetParent(&truck);
+  truck_body.Velocity({10, 0, 0});
+  for (int step = 0; step < 3; ++step) {
+    Steps(1);
+    const Vector3 at = trailer.Position() + Vector3{0, 0.05f, 0};
+    EXPECT_EQ(physics.OverlapSphere(at, 0.01f), std::vector<Collider*>{&hitch}) << step;
+  }
+  EXPECT_GT(trailer.Position().x, 0.5f);
+}
+
 // ---- Bad input ----
 
 TEST_F(PhysicsTest, NonFiniteInputIsRejectedAndLeavesTheBodyAsItWas) {
@@ -502,18 +549,62 @@ TEST_F(PhysicsTest, CastDownFindsTheNearestSolidAndOverlapFindsVolumes) {
   EXPECT_TRUE(physics.OverlapSphere({5, 0, 0}, 0.5f).empty());
 }
 
+// ---- Colliders by id ----
+
+TEST(PhysicsIdTableTest, KeepsWhatWasInsertedUntilErasedThroughGrowthAndWrapAround) {
+  // Ids crowd around the ends of the table, so runs wrap and erasing has to move entries back.
+  std::mt19937 rng(3);
+  std::vector<Collider> colliders(4);
+  std::map<std::uint32_t, Collider*> expected;
+  PhysicsIdTable table;
+  for (int round = 0; round < 4000; ++round) {
+    const std::uint32_t id = 1 + rng() % 8 + (rng() % 2) * 60 + (rng() % 3) * 64;
+    Collider* c = &colliders[rng() % colliders.size()];
+    if (rng() % 3 == 0) {
+      table.Erase(id);
+      expected.erase(id);
+    } else {
+      table.Insert(id, c);
+      expected[id] = c;
+    }
+    if (round == 2000)  // halfway a large batch, so the table grows
+      for (std::uint32_t big = 1000; big < 1200; ++big) {
+        table.Insert(big, c);
+        expected[big] = c;
+      }
+    for (std::uint32_t probe : {id, id + 1, id + 64, 1u, 60u})
+      ASSERT_EQ(table.Find(probe), expected.count(probe) ? expected[probe] : nullptr)
+          << "round " << round << " id " << probe;
+  }
+  for (const auto& [id, c] : expected) EXPECT_EQ(table.Find(id), c) << id;
+  EXPECT_EQ(table.Find(0), nullptr);
+}
+
 // ---- Broad phase ----
 
-TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairs) {
-  std::mt19937 rng(7);
+using Boxes = std::vector<PhysicsBroadPhase::Bounds>;
+
+bool BoxesOverlap(const PhysicsBroadPhase::Bounds& a, const PhysicsBroadPhase::Bounds& b) {
+  return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y &&
+         a.lo.z <= b.hi.z && b.lo.z <= a.hi.z;
+}
+
+// Random boxes, one covering the whole map and one exactly on cell lines.
+Boxes RandomBoxes(unsigned seed, int count) {
+  std::mt19937 rng(seed);
   std::uniform_real_distribution<float> where(-60, 60), size(0.1f, 6), height(0, 3);
-  std::vector<PhysicsBroadPhase::Bounds> boxes;
-  for (int i = 0; i < 600; ++i) {
+  Boxes boxes;
+  for (int i = 0; i < count; ++i) {
     const Vector3 lo{where(rng), height(rng), where(rng)};
     boxes.push_back({lo, lo + Vector3{size(rng), size(rng), size(rng)}});
   }
-  boxes.push_back({{-100, 0, -100}, {100, 1, 100}});  // covers the whole map
-  boxes.push_back({{-4, 0, -4}, {4, 1, 4}});          // exactly on cell lines
+  boxes.push_back({{-100, 0, -100}, {100, 1, 100}});
+  boxes.push_back({{-4, 0, -4}, {4, 1, 4}});
+  return boxes;
+}
+
+TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairs) {
+  const Boxes boxes = RandomBoxes(7, 600);
   PhysicsBroadPhase broad(4.0f);
   broad.Build(boxes);
   std::vector<std::uint64_t> found;
@@ -521,14 +612,38 @@ TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairs) {
   std::sort(found.begin(), found.end());
 
   std::vector<std::uint64_t> expected;
-  auto overlap = [](const PhysicsBroadPhase::Bounds& a, const PhysicsBroadPhase::Bounds& b) {
-    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y &&
-           a.lo.z <= b.hi.z && b.lo.z <= a.hi.z;
-  };
   for (std::uint32_t i = 0; i < boxes.size(); ++i)
     for (std::uint32_t j = i + 1; j < boxes.size(); ++j)
-      if (overlap(boxes[i], boxes[j])) expected.push_back((std::uint64_t{i} << 32) | j);
+      if (BoxesOverlap(boxes[i], boxes[j])) expected.push_back((std::uint64_t{i} << 32) | j);
   EXPECT_EQ(found, expected);
+}
+
+TEST(PhysicsBroadPhaseTest, FindsExactlyTheOverlappingPairsOfTwoGrids) {
+  // Same cell size (the cells are matched), another size (each item is queried), and a far
+  // sparse set that makes the other grid hash its cells.
+  Boxes far = RandomBoxes(9, 50);
+  for (std::size_t i = 0; i < far.size(); i += 2) {
+    far[i].lo.x += 5000;
+    far[i].hi.x += 5000;
+  }
+  const struct {
+    float mine_cell, their_cell;
+    Boxes theirs;
+  } cases[] = {{4, 4, RandomBoxes(8, 400)}, {4, 3, RandomBoxes(8, 400)}, {4, 4, far}};
+  const Boxes mine = RandomBoxes(7, 300);
+  for (const auto& c : cases) {
+    PhysicsBroadPhase a(c.mine_cell), b(c.their_cell);
+    a.Build(mine);
+    b.Build(c.theirs);
+    std::vector<std::uint64_t> found;
+    a.PairsWith(b, found);
+    std::sort(found.begin(), found.end());
+    std::vector<std::uint64_t> expected;
+    for (std::uint32_t i = 0; i < mine.size(); ++i)
+      for (std::uint32_t j = 0; j < c.theirs.size(); ++j)
+        if (BoxesOverlap(mine[i], c.theirs[j])) expected.push_back((std::uint64_t{i} << 32) | j);
+    EXPECT_EQ(found, expected) << "cells " << c.mine_cell << " and " << c.their_cell;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Web requests over libcurl. Every request is a transfer of one multi handle that advances only
+// when the engine polls it, once per frame at the input step: no thread of its own, and game
+// code sees a request finish between two frames, never inside one.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/web_request.h"
+#include "platform/world.h"
+
+namespace police {
+
+class CurlWebRequests final : public EngineSystem, public WebRequests {
+ public:
+  // Add it with world.AddSystem; it takes itself out of the world when destroyed.
+  explicit CurlWebRequests(World& world);
+  ~CurlWebRequests() override;
+  CurlWebRequests(const CurlWebRequests&) = delete;
+  CurlWebRequests& operator=(const CurlWebRequests&) = delete;
+
+  std::shared_ptr<const WebRequest> Get(const std::string& url,
+                                        const WebRequestLimits& limits) override;
+
+  void DeliverInput() override { Poll(); }
+  // Advances every request without waiting.
+  void Poll();
+  // Waits up to `seconds` of wall time for network activity, then polls: for a program or a
+  // test that steps frames faster than a server answers.
+  void Wait(double seconds);
+  std::size_t InFlight() const { return transfers_.size(); }
+
+ private:
+  struct Transfer;
+  void Finish(Transfer& transfer, int code);
+
+  World& world_;
+  void* multi_;
+  std::vector<std::shared_ptr<Transfer>> transfers_;
+};
+
+}  // namespace police
