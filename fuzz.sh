@@ -20,17 +20,17 @@ jobs="${FUZZ_JOBS:-4}"
 build="$root_dir/build-fuzz"
 
 # Inputs a target must run without a finding: four million where an input costs a few
-# microseconds (a run of SECONDS may need to be longer to get there). A target whose input
-# costs more than a tenth of a millisecond has a goal set by its speed: about what a minute
-# at that speed runs.
+# microseconds (at 10,000 to 200,000 inputs per second here, a run of SECONDS may need to be
+# longer to get there). A target whose input costs more than a tenth of a millisecond has a
+# goal set by its speed: about what four minutes at that speed run.
 goal_of() {
   case "$1" in
     # Each input builds the program's whole command line (every option, validator and help
-    # text), as a start of the program does: about 1 ms under the sanitizers.
-    command_line) echo 40000 ;;
+    # text), as a start of the program does: about 1.3 ms under the sanitizers.
+    command_line) echo 150000 ;;
     # Each input writes a database file and opens it three times (the inspector, the game's
-    # store, the store again), each with an integrity check: about 3 ms.
-    store_file) echo 12000 ;;
+    # store, the store again), each with an integrity check: about 3.5 ms.
+    store_file) echo 50000 ;;
     *) echo 4000000 ;;
   esac
 }
