@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
 # in build-fuzz/ and runs each for SECONDS, at most FUZZ_JOBS (default 4) at a time. Prints per
 # target the inputs run, inputs per second, findings and the target's goal; exits with 1 when
-# any target had a finding.
+# any target had a finding or stopped early.
 #   ./fuzz.sh SECONDS [TARGET...]
 # New inputs go to build-fuzz/corpus/TARGET (tests/fuzz/TARGET/corpus is only read); a finding
 # goes to build-fuzz/findings/TARGET/. Once mended, copy the finding to
@@ -62,7 +62,7 @@ fuzz_target() {
     "-artifact_prefix=$findings/")
   [ -f "$root_dir/fuzz/$name.dict" ] && options+=("-dict=$root_dir/fuzz/$name.dict")
   [ "$name" = store_file ] && options+=(-max_len=16384)
-  local start=$SECONDS runs=0 left="$seconds" part
+  local start=$SECONDS runs=0 left="$seconds" stopped="" part
   part="$(mktemp)"
   while [ "$left" -gt 0 ]; do
     "$build/${name}_fuzz" "${options[@]}" "-max_total_time=$left" "$corpus" \
@@ -73,7 +73,10 @@ fuzz_target() {
     runs=$((runs + ${n:-0}))
     # A clean run ends by itself at its time; anything else stopped at a finding (or broke).
     grep -q "^Done [0-9]* runs" "$part" && break
-    [ -n "$(ls -A "$findings")" ] || { echo "$name: the fuzzer stopped without a finding (see $log)" >&2; break; }
+    if [ -z "$(ls -A "$findings")" ]; then
+      stopped="stopped without a finding, see $log"
+      break
+    fi
     left=$((seconds - (SECONDS - start)))
   done
   rm -f "$part"
@@ -85,6 +88,7 @@ fuzz_target() {
   goal="$(goal_of "$name")"
   [ "$runs" -ge "$goal" ] || verdict="below goal"
   [ "$found" -eq 0 ] || verdict="FINDINGS in $findings"
+  [ -z "$stopped" ] || verdict="$stopped"
   printf '%-14s %12d inputs %10d inputs/s %3d findings  goal %d: %s\n' \
     "$name" "$runs" $((runs / elapsed)) "$found" "$goal" "$verdict" >"$build/logs/$name.result"
 }
@@ -103,6 +107,6 @@ wait
 status=0
 for name in "${targets[@]}"; do
   cat "$build/logs/$name.result"
-  grep -q " 0 findings " "$build/logs/$name.result" || status=1
+  grep -Eq ": (goal met|below goal)$" "$build/logs/$name.result" || status=1
 done
 exit $status
