@@ -105,9 +105,17 @@ void AdsManagerScript::GiveReward() {
       Log("Reward " + std::to_string(rewardIndex) + " dropped: " +
           std::string(receiver.className) + " has no operation " +
           std::string(receiver.operation));
+    } else {
+      ++rewards_paid_[static_cast<std::size_t>(rewardIndex)];
     }
   }
   rewardIndex = 0;
+}
+
+int AdsManagerScript::RewardsPaid(int index) const {
+  return index >= 1 && index < static_cast<int>(rewards_paid_.size())
+             ? rewards_paid_[static_cast<std::size_t>(index)]
+             : 0;
 }
 
 void AdsManagerScript::WatchAd() { ShowRewardBasedVideo(); }

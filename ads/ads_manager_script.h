@@ -132,6 +132,8 @@ class AdsManagerScript : public Behaviour {
   void WatchAd();
   void WatchAdPanelFunc(const std::string& textContenet);
   void RequestRewardedInterstitialVideo();
+  // Rewards this manager handed to the receiver of `rewardIndex` (1..3) since it was created.
+  int RewardsPaid(int index) const;
   void CongratesPanelCrossBtnFunc() {}
   void AdNotAvailableCrossBtnFunc() {}
 
@@ -207,6 +209,7 @@ class AdsManagerScript : public Behaviour {
   void OpenStorePage(std::string_view path, const std::string& id);
 
   bool sdk_missing_logged_ = false;
+  std::array<int, std::tuple_size_v<RewardReceivers>> rewards_paid_{};
   // Full-screen ads opened and not yet closed.
   int full_screen_up_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "objectives/collectable_item.h"
 #include "objectives/health_manager.h"
 #include "objectives/speed_trap_handler.h"
+#include "platform/ui_fill_image.h"
 #include "platform/vehicle.h"
 #include "platform/ui_text_label.h"
 
@@ -23,11 +24,18 @@ int NumberIn(const std::string& text) {
 }  // namespace
 
 Autopilot::Autopilot(World& world, Runner& runner, InputSystem& input, Say say)
-    : world_(world), runner_(runner), controls_(world, runner, input), say_(std::move(say)) {
-  controls_.EveryFrame([this] {
-    Refuel();
-    if (tick_) tick_();
-  });
+    : world_(world),
+      runner_(runner),
+      controls_(world, runner, input),
+      ads_(world, runner),
+      say_(std::move(say)) {
+  controls_.EveryFrame([this] { EachFrame(); });
+}
+
+void Autopilot::EachFrame() {
+  SitThroughAds();
+  Refuel();
+  if (tick_) tick_();
 }
 
 namespace {
@@ -57,17 +65,52 @@ SceneObject* Autopilot::Visible(std::string_view name) const {
 bool Autopilot::WaitFor(const std::function<bool()>& condition, double maxSeconds) {
   return runner_.RunUntil(
       [&] {
-        Refuel();
-        if (tick_) tick_();
+        EachFrame();
         return condition();
       },
       maxSeconds);
+}
+
+// Nothing can be steered under an ad: the car is braked to a stand until the game shows again.
+void Autopilot::SitThroughAds() {
+  if (!ads_.Covered()) return;
+  if (Vehicle* car = controls_.Current()) {
+    car->Throttle(0);
+    car->Steer(0);
+    car->Brake(1);
+  }
+  ads_.SitThrough();
+  if (Vehicle* car = controls_.Current()) car->Brake(0);
+}
+
+// The first time in a session the tank runs dry, the panel's double-fuel video; true when it
+// paid: the panel closed and the double-fuel gauge filled.
+bool Autopilot::WatchDoubleFuelVideo() {
+  fuel_video_asked_ = true;
+  if (!controls_.Press("DoubleFuelButton") || !ads_.WatchVideo()) {
+    say_("  the tank ran dry: no double-fuel video came; refuelling for free");
+  } else if (SceneObject* gauge = Visible("DoubleFuelGauge");
+             Visible("FuelPanel") == nullptr && gauge && gauge->Component<FillImage>()->FillAmount() > 0.5f) {
+    say_("  the tank ran dry: watched a video for double fuel");
+    return true;
+  } else {
+    say_("  the tank ran dry: the double-fuel video paid nothing; refuelling for free");
+  }
+  // While the tank is empty the panel opens again.
+  runner_.RunUntil([this] { return Visible("FuelPanel") != nullptr; }, 1);
+  return false;
 }
 
 // An empty tank opens its panel; the free refill is the button a player presses.
 void Autopilot::Refuel() {
   SceneObject* panel = Visible("FuelPanel");
   if (panel == nullptr) return;
+  if (!fuel_video_asked_) {
+    SceneObject* video = panel->FindChild("DoubleFuelButton");
+    if (video && video->IsActiveInHierarchy() && WatchDoubleFuelVideo()) return;
+    panel = Visible("FuelPanel");
+    if (panel == nullptr) return;
+  }
   SceneObject* button = panel->FindChild("RefillButton");
   if (button == nullptr || !button->IsActiveInHierarchy()) return;
   if (controls_.Press("RefillButton")) {
@@ -119,6 +162,18 @@ bool Autopilot::ReachZone(int index) {
     SceneObject* label = Visible("TitleLabel");
     return label ? label->Component<TextLabel>()->Text() : std::string();
   };
+  // A zone may have opened its briefing while the car stood (through an ad, say).
+  if (Visible("DeclineButton") != nullptr) {
+    const std::string shown = title();
+    if (shown == wanted && declined_once_) return true;
+    controls_.Press("DeclineButton");
+    if (shown == wanted) {
+      declined_once_ = true;
+      say_("  declined the briefing once; its zone offers it again a few seconds later");
+    } else {
+      say_("  the zone of \"" + shown + "\" opened its briefing while the car stood; declined it");
+    }
+  }
   for (int attempt = 0; attempt < 4; ++attempt) {
     // The zones may be hidden for a while after a decline; drive on towards where it stood.
     SceneObject* zone = Visible(zoneName);

@@ -4,13 +4,15 @@
 // mission's zone, reads and accepts the briefing, plays the objective from what it can see
 // (the guidance arrow's target, the mission's visible pick-ups, boxes, stones, animals and
 // targets), and continues from the result panel. It never calls an objective or a manager.
-// Along the way it declines one briefing, pauses and resumes once, and refuels whenever the
-// tank runs dry.
+// Along the way it declines one briefing, pauses and resumes once, watches a video for double
+// fuel the first time the tank runs dry and refuels for free every other time, and sits through
+// the interstitials.
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/ad_screens.h"
 #include "app/player_controls.h"
 #include "content/mission_catalogue.h"
 
@@ -50,16 +52,22 @@ class Autopilot {
   bool ResultShown() const;
   bool WaitFor(const std::function<bool()>& condition, double maxSeconds);
   SceneObject* Visible(std::string_view name) const;
+  // What the autopilot looks after on every frame, whatever it is doing.
+  void EachFrame();
+  void SitThroughAds();
   void Refuel();
+  bool WatchDoubleFuelVideo();
 
   World& world_;
   Runner& runner_;
   PlayerControls controls_;
+  AdScreens ads_;
   Say say_;
   std::function<void()> tick_;
   Vector3 last_zone_goal_;
   bool declined_once_ = false;
   bool paused_once_ = false;
+  bool fuel_video_asked_ = false;
   int refuels_ = 0;
   mutable std::map<std::string, Handle<SceneObject>, std::less<>> seen_;
 };

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/play.h"
 #include "content/mission_catalogue.h"
+#include "content/scene_list.h"
 
 namespace police {
 
@@ -152,6 +153,47 @@ CLI::App* AddFeedCommand(CLI::App& cli, FeedOptions& f) {
   return feed;
 }
 
+const CLI::Validator kSceneName(
+    [](std::string& name) {
+      const SceneList scenes = BuildSceneList();
+      if (scenes.IndexOf(name) >= 0) return std::string();
+      std::string names;
+      for (int i = 0; i < scenes.Count(); ++i) names += (i ? ", " : "") + scenes.At(i)->name;
+      return "unknown scene \"" + name + "\" (scenes: " + names + ")";
+    },
+    "");
+
+CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
+  CLI::App* window = cli.add_subcommand("window", "Play in a window, with the keyboard and mouse");
+  AddDataDir(*window, options);
+  window->add_option("--seed", options.seed, "Seed of the game's random numbers")
+      ->check(kUnsignedDecimal)
+      ->capture_default_str();
+  window->add_option("--scene", options.scene, "Start in this scene (default: the first)")
+      ->check(kSceneName);
+  window->add_flag("--autopilot", options.autopilot,
+                   "Let the autopilot play the missions while the window shows it");
+  window->add_option("--missions", options.missions, "With --autopilot: the missions to play")
+      ->type_name("LIST")
+      ->check(kMissionList);
+  window->add_option("--frames", options.frames, "Close the window after N frames")
+      ->check(kUnsignedDecimal);
+  window->add_option("--screenshot", options.screenshot,
+                     "Write the frame at which the window closes to FILE.png")
+      ->type_name("FILE");
+  return window;
+}
+
+CLI::App* AddMapCommand(CLI::App& cli, Options& options) {
+  CLI::App* map = cli.add_subcommand("map", "Draw a scene from above as a PNG picture");
+  map->add_option("--scene", options.scene, "The scene")->required()->check(kSceneName);
+  map->add_option("--out", options.out, "The picture to write")->required()->type_name("FILE");
+  map->add_option("--size", options.size, "Width and height in pixels")
+      ->check(CLI::Range(64, 8192))
+      ->capture_default_str();
+  return map;
+}
+
 std::string HelpFooter() {
   std::set<std::string_view> names;
   for (const MissionEntry& m : MissionCatalogue()) names.insert(ObjectiveName(m.objective));
@@ -175,7 +217,9 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
   } commands[] = {{Command::Play, AddPlayCommand(cli, options)},
                   {Command::Prefs, AddPrefsCommand(cli, options)},
                   {Command::Missions, AddMissionsCommand(cli, options)},
-                  {Command::Feed, AddFeedCommand(cli, options.feed)}};
+                  {Command::Feed, AddFeedCommand(cli, options.feed)},
+                  {Command::Window, AddWindowCommand(cli, options)},
+                  {Command::Map, AddMapCommand(cli, options)}};
 
   try {
     cli.parse(argc, argv);

@@ -9,7 +9,9 @@ inline constexpr int kUsage = 2;
 // Another run holds the data directory (a play, or a prefs set/delete beside a running game).
 inline constexpr int kBusy = 3;
 inline constexpr int kSaveNotKept = 4;
+// The report, or the picture of map and window --screenshot, could not be written.
 inline constexpr int kReportNotWritten = 5;
+inline constexpr int kNoWindow = 6;
 
 inline constexpr const char* kTable =
     "Exit status:\n"
@@ -19,7 +21,8 @@ inline constexpr const char* kTable =
     "  2  usage error\n"
     "  3  the data directory is busy: another police-game holds it\n"
     "  4  the save could not be kept\n"
-    "  5  the report could not be written\n";
+    "  5  the report (or the picture) could not be written\n"
+    "  6  the window could not be opened\n";
 
 // After a play, the first that applies of 5, 4 and 1, else 0.
 constexpr int AfterPlay(bool reportWritten, bool saveKept, bool everyMissionWon) {

@@ -6,6 +6,8 @@
 #include "app/options.h"
 #include "app/play.h"
 #include "app/prefs_command.h"
+#include "desktop/map_command.h"
+#include "desktop/window_command.h"
 
 int main(int argc, char** argv) {
   // Progress lines appear at once under a pipe or a timeout too.
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
       return police::RunMissionsCommand(options);
     case police::Command::Feed:
       return police::RunFeedCommand(options.feed);
+    case police::Command::Window:
+      return police::RunWindowCommand(options);
+    case police::Command::Map:
+      return police::RunMapCommand(options);
     case police::Command::Play:
       break;
   }

@@ -27,7 +27,21 @@ SceneObject* FindShown(const SceneObject& o, std::string_view name) {
 }  // namespace
 
 MenuScreens::MenuScreens(World& world, Runner& runner, InputSystem& input, Say say)
-    : world_(world), runner_(runner), input_(input), controls_(world, runner, input), say_(std::move(say)) {}
+    : world_(world),
+      runner_(runner),
+      input_(input),
+      controls_(world, runner, input),
+      ads_(world, runner),
+      say_(std::move(say)) {}
+
+// What the garage showed of one vehicle.
+struct MenuScreens::Seen {
+  std::string name;
+  bool unlocked = true;  // one never seen is never bought
+  int price = 0;
+  int watched = 0;  // videos watched / needed, for a locked one
+  int needed = 0;
+};
 
 bool MenuScreens::Press(PushButton& button) {
   bool clicked = false;
@@ -113,25 +127,27 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
   Purchase bought;
   Press("GarageButton");
   if (!WaitForPanel("GaragePanel")) return bought;
-  struct Seen {
-    std::string name;
-    bool unlocked = true;  // one never seen is never bought
-    int price = 0;
-  };
   std::vector<Seen> garage(kGarageSize);
   const int start = GarageIndex();
   for (int n = 0; n < kGarageSize; ++n) {
     const int i = GarageIndex();
-    if (i >= 0 && i < kGarageSize)
-      garage[static_cast<std::size_t>(i)] = {Text("CarNameText"), Shown("GaragePlayButton") != nullptr,
-                                             std::atoi(Text("VehiclePriceText").c_str())};
+    if (i >= 0 && i < kGarageSize) {
+      Seen& v = garage[static_cast<std::size_t>(i)];
+      v = {Text("CarNameText"), Shown("GaragePlayButton") != nullptr, std::atoi(Text("VehiclePriceText").c_str())};
+      // "1/3": videos watched towards it, of those needed.
+      const std::string count = Text("TotalAdsToWatch");
+      if (const std::size_t slash = count.find('/'); !v.unlocked && slash != std::string::npos) {
+        v.watched = std::atoi(count.c_str());
+        v.needed = std::atoi(count.c_str() + slash + 1);
+      }
+    }
     Press("NextVehicleButton");
   }
   const int cash = Cash();
   for (int i = 0; i < kGarageSize; ++i) {
     const Seen& v = garage[static_cast<std::size_t>(i)];
     if (!v.unlocked && v.price <= cash && (bought.vehicle < 0 || v.price > bought.price))
-      bought = {i, v.price};
+      bought = {i, v.price, {}};
   }
   if (bought.vehicle >= 0) {
     BrowseTo(bought.vehicle);
@@ -146,15 +162,63 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
            std::to_string(bought.price) + ", cash " + std::to_string(Cash()));
     }
   }
-  if (bought.vehicle < 0) {
-    // Keeps its vehicle: the one shown on opening, or the first if that one was locked.
-    const int keep = start >= 0 && start < kGarageSize && garage[static_cast<std::size_t>(start)].unlocked ? start : 0;
-    BrowseTo(keep);
+  // Its own: the one bought, else the one shown on opening, or the first if that one was locked.
+  const int own = bought.vehicle >= 0 ? bought.vehicle
+                  : start >= 0 && start < kGarageSize && garage[static_cast<std::size_t>(start)].unlocked ? start
+                                                                                                         : 0;
+  if (bought.vehicle < 0)
     say_("Garage: nothing new within " + std::to_string(cash) + " cash; keeping the " +
-         garage[static_cast<std::size_t>(keep)].name);
-  }
+         garage[static_cast<std::size_t>(own)].name);
+  bought.video = WatchTowardsUnlock(garage, Cash());
+  // Browsing stores the vehicle on show, so it goes back to its own before playing.
+  BrowseTo(own);
   Press("GaragePlayButton");
   return bought;
+}
+
+MenuScreens::GarageVideo MenuScreens::WatchTowardsUnlock(const std::vector<Seen>& garage, int cash) {
+  GarageVideo video;
+  int left = 0;
+  for (int i = 0; i < kGarageSize; ++i) {
+    const Seen& v = garage[static_cast<std::size_t>(i)];
+    // A count already at or past its goal never unlocks.
+    if (v.unlocked || v.needed <= 0 || v.watched >= v.needed || v.price <= cash) continue;
+    if (video.vehicle < 0 || v.needed - v.watched < left) {
+      video.vehicle = i;
+      left = v.needed - v.watched;
+    }
+  }
+  if (video.vehicle < 0) return video;
+  const Seen& target = garage[static_cast<std::size_t>(video.vehicle)];
+  BrowseTo(video.vehicle);
+  const std::string before = Text("TotalAdsToWatch");
+  if (!Press("WatchAdToUnlockButton") || !ads_.WatchVideo()) {
+    say_("Garage: no video came to unlock the " + target.name);
+    return {};
+  }
+  // The count moves half a second after the reward; the last video unlocks the vehicle.
+  runner_.RunUntil([&] { return Shown("GaragePlayButton") || Text("TotalAdsToWatch") != before; }, 1.5);
+  video.unlocked = Shown("GaragePlayButton") != nullptr;
+  video.needed = target.needed;
+  video.watched = video.unlocked ? target.needed : std::atoi(Text("TotalAdsToWatch").c_str());
+  say_("Garage: watched a video towards the " + target.name + ": " + std::to_string(video.watched) + "/" +
+       std::to_string(video.needed) + (video.unlocked ? ", unlocked" : ""));
+  return video;
+}
+
+int MenuScreens::WatchFreeCash() {
+  ads_.SitThrough();
+  if (!WaitForPanel("MainPanel")) return 0;
+  const int before = Cash();
+  if (!Press("FreeCashButton") || !ads_.WatchVideo()) {
+    say_("Main menu: no video came for the free cash");
+    return 0;
+  }
+  runner_.RunUntil([&] { return Cash() != before; }, 1);
+  const int paid = Cash() - before;
+  say_("Main menu: watched a video for free cash, paid " + std::to_string(paid) + ", cash " +
+       std::to_string(Cash()));
+  return paid;
 }
 
 bool MenuScreens::ReachGame() {

@@ -7,7 +7,7 @@
 
 namespace police {
 
-enum class Command { Play, Prefs, Missions, Feed };
+enum class Command { Play, Prefs, Missions, Feed, Window, Map };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
@@ -39,6 +39,16 @@ struct Options {
   bool json = false;  // missions
 
   FeedOptions feed;
+
+  // window and map: the scene to show (empty: the window's first scene).
+  std::string scene;
+  // window
+  bool autopilot = false;
+  std::uint64_t frames = 0;  // 0: until the window is closed
+  std::string screenshot;    // a PNG of the window's last frame
+  // map
+  std::string out;
+  int size = 1024;
 };
 
 // Parses the command line. Returns an exit status when the program should stop at once (help

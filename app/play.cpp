@@ -23,14 +23,18 @@ namespace {
 
 // The session's figures join the play's, its cash changes the ledger, in the order they came.
 void AddSession(PlayReport& report, SessionOutcome&& s) {
-  report.sessions.push_back(
-      {s.day, s.reached_game, s.privacy_popup, s.chest_reward, s.vehicle_bought, s.vehicle_used, s.cash_after});
+  report.sessions.push_back({s.day, s.reached_game, s.privacy_popup, s.chest_reward, s.vehicle_bought,
+                             s.vehicle_used, s.free_cash, s.garage_video.vehicle, s.garage_video.watched,
+                             s.garage_video.needed, s.cash_after});
   if (s.chest_reward != 0) report.ledger.push_back({"chest", s.chest_reward});
   if (s.vehicle_bought >= 0) report.ledger.push_back({"vehicle", -s.vehicle_price});
   for (MissionOutcome& m : s.missions) {
     if (m.reward != 0) report.ledger.push_back({"mission", m.reward});
     report.missions.push_back(std::move(m));
   }
+  // The menu's video comes back in the menu, after the missions.
+  if (s.free_cash != 0) report.ledger.push_back({"video", s.free_cash});
+  report.ads.Add(s.ads);
   report.frames += s.frames;
   report.game_seconds += s.game_seconds;
   report.sounds += s.sounds;
@@ -68,6 +72,14 @@ bool SelectMissions(const std::string& list, std::vector<int>& out, std::string&
   return true;
 }
 
+std::unique_ptr<SqlitePreferenceStore> OpenSave(const DataDirectoryLock& lock,
+                                                const std::string& dataDirectory, Log& log) {
+  if (lock.state() == DataDirectoryLock::State::Held)
+    return SqlitePreferenceStore::Open(dataDirectory, log);
+  return SqlitePreferenceStore::MemoryOnly(log,
+                                           "the data directory cannot be locked: " + lock.Message());
+}
+
 int RunPlay(const Options& options, PlayReport* out) {
   std::vector<int> missions;
   std::string error;
@@ -88,12 +100,7 @@ int RunPlay(const Options& options, PlayReport* out) {
     return exit_status::kReportNotWritten;
   }
   log.OpenFile(options.data_dir);
-  // Without the lock another run could write the same store: this one keeps nothing.
-  auto prefs =
-      lock.state() == DataDirectoryLock::State::Held
-          ? SqlitePreferenceStore::Open(options.data_dir, log.Diagnostics())
-          : SqlitePreferenceStore::MemoryOnly(
-                log.Diagnostics(), "the data directory cannot be locked: " + lock.Message());
+  auto prefs = OpenSave(lock, options.data_dir, log.Diagnostics());
   std::string warning;
   // A play that keeps no save keeps no clock either.
   DeviceClock clock(options.data_dir, options.system_clock,

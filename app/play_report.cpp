@@ -10,6 +10,24 @@
 
 namespace police {
 
+namespace {
+// Every format is listed, shown or not.
+constexpr const char* kAdFormats[] = {"banner", "interstitial", "rewarded", "rewarded-interstitial", "app-open"};
+
+int ShownOf(const AdsReport& ads, const char* format) {
+  const auto it = ads.shown.find(format);
+  return it == ads.shown.end() ? 0 : it->second;
+}
+}  // namespace
+
+void AdsReport::Add(const AdsReport& other) {
+  for (const auto& [format, count] : other.shown) shown[format] += count;
+  failed_loads += other.failed_loads;
+  fuel_rewards += other.fuel_rewards;
+  garage_rewards += other.garage_rewards;
+  menu_rewards += other.menu_rewards;
+}
+
 ReportFile::~ReportFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
@@ -42,9 +60,23 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                         {"vehicle_bought", d.vehicle_bought >= 0 ? nlohmann::ordered_json(d.vehicle_bought)
                                                                  : nlohmann::ordered_json(nullptr)},
                         {"vehicle_used", d.vehicle_used},
+                        {"free_cash", d.free_cash},
+                        {"garage_video", d.video_vehicle >= 0
+                                             ? nlohmann::ordered_json{{"vehicle", d.video_vehicle},
+                                                                      {"watched", d.video_watched},
+                                                                      {"needed", d.video_needed}}
+                                             : nlohmann::ordered_json(nullptr)},
                         {"cash_after", d.cash_after}});
   nlohmann::ordered_json ledger = nlohmann::ordered_json::array();
   for (const LedgerEntry& e : report.ledger) ledger.push_back({{"what", e.what}, {"amount", e.amount}});
+  nlohmann::ordered_json shown = nlohmann::ordered_json::object();
+  for (const char* format : kAdFormats) shown[format] = ShownOf(report.ads, format);
+  const nlohmann::ordered_json ads = {{"shown", shown},
+                                      {"failed_loads", report.ads.failed_loads},
+                                      {"rewards",
+                                       {{"GameplayManager", report.ads.fuel_rewards},
+                                        {"VehicleLockHander", report.ads.garage_rewards},
+                                        {"MainmenuManager", report.ads.menu_rewards}}}};
   const nlohmann::ordered_json doc = {{"version", 2},
                                       {"seed", report.seed},
                                       {"layout_seed", report.layout_seed},
@@ -55,7 +87,8 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                                       {"cash", report.cash},
                                       {"starting_cash", report.starting_cash},
                                       {"sessions", sessions},
-                                      {"ledger", ledger}};
+                                      {"ledger", ledger},
+                                      {"ads", ads}};
   const std::string text = doc.dump(2) + "\n";
   std::FILE* file = std::exchange(file_, nullptr);
   const bool written =
@@ -96,6 +129,14 @@ std::string SummaryTable(const PlayReport& r) {
                 r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines, r.sessions.size(), chests,
                 bought);
   std::string table = text;
+  std::string shownAds;
+  for (const char* format : kAdFormats)
+    if (const int n = ShownOf(r.ads, format))
+      shownAds += (shownAds.empty() ? "" : ", ") + std::string(format) + " " + std::to_string(n);
+  table += "  ads shown          " + (shownAds.empty() ? std::string("none") : shownAds) + "\n";
+  table += "  ad loads failed    " + std::to_string(r.ads.failed_loads) + "\n";
+  table += "  rewards paid       fuel " + std::to_string(r.ads.fuel_rewards) + ", garage " +
+           std::to_string(r.ads.garage_rewards) + ", menu " + std::to_string(r.ads.menu_rewards) + "\n";
   if (!r.log_path.empty()) table += "  log file           " + r.log_path + "\n";
   table += r.save_problem.empty() ? "  save kept in       " + r.save_path + "\n"
                                   : "  save NOT KEPT      " + r.save_problem + "\n";

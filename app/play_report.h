@@ -2,12 +2,26 @@
 // What one play of the game did, for the summary and the JSON report.
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/autopilot.h"
 
 namespace police {
+
+// The ads of a play: what came on screen by format ("banner", "interstitial", "rewarded",
+// "rewarded-interstitial", "app-open"), the loads the network answered without an ad, and the
+// rewards the ad manager paid to each receiver.
+struct AdsReport {
+  std::map<std::string, int> shown;
+  int failed_loads = 0;
+  int fuel_rewards = 0;    // GameplayManager
+  int garage_rewards = 0;  // VehicleLockHander
+  int menu_rewards = 0;    // MainmenuManager
+
+  void Add(const AdsReport& other);
+};
 
 // One start of the app within a play.
 struct SessionReport {
@@ -17,6 +31,10 @@ struct SessionReport {
   int chest_reward = 0;
   int vehicle_bought = -1;  // garage index; -1: none
   int vehicle_used = -1;
+  int free_cash = 0;       // what the menu's video paid
+  int video_vehicle = -1;  // garage index a video was watched towards; -1: none
+  int video_watched = 0;   // its count after the video, of
+  int video_needed = 0;
   int cash_after = 0;
 };
 
@@ -43,11 +61,12 @@ struct PlayReport {
   std::string save_path;
   std::string save_problem;  // why the save was not kept; empty when it was
   int refuels = 0;
+  AdsReport ads;
 };
 
 // The JSON report: {"version":2, "seed":N, "layout_seed":N, "frames":N, "game_seconds":x,
 // "wall_seconds":y, "missions":[...], "cash":n, "starting_cash":n, "sessions":[...],
-// "ledger":[...]}; the cash is the starting cash plus the ledger's sum. The file is opened
+// "ledger":[...], "ads":{...}}; the cash is the starting cash plus the ledger's sum. The file is opened
 // before the play, so that a path that cannot be written fails before minutes of play.
 class ReportFile {
  public:

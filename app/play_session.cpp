@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/ads_manager_script.h"
 #include "app/device_clock.h"
-#include "app/menu_screens.h"
+#include "content/ads_manager_object.h"
 #include "content/gameplay_scene.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
 #include "engine/runner.h"
+#include "frontend/mainmenu_manager.h"
+#include "frontend/vehicle_lock_hander.h"
+#include "gameplay/gameplay_manager.h"
 #include "profile/user_profile_manager.h"
 
 namespace police {
@@ -85,16 +89,43 @@ void ScriptConsent(const std::string& answer, ConsentScript& script) {
   }
 }
 
+// The program's ad network fills every unit after a short latency but the first banner slot,
+// which never fills: the banner moves on to the next slot, as it does when a network has none.
+void ScriptAdNetwork(SimulatedAdsSdk& sdk) {
+  AdUnitScript fills;
+  fills.latency = 0.5;
+  sdk.DefaultScript(fills);
+  AdUnitScript fails = fills;
+  fails.fill = AdUnitScript::Fill::Error;
+  fails.errorMessage = "No fill.";
+  sdk.Script(AdUnitId("banner", 0), fails);
+}
+
+AdsReport AdsOf(const SimulatedAdsSdk& sdk) {
+  AdsReport ads;
+  ads.shown = sdk.ShownByFormat();
+  ads.failed_loads = sdk.FailedLoads();
+  if (const AdsManagerScript* manager = AdsManagerScript::Instance.Get()) {
+    ads.fuel_rewards = manager->RewardsPaid(GameplayManager::kDoubleFuelReward);
+    ads.garage_rewards = manager->RewardsPaid(VehicleLockHander::kRewardIndex);
+    ads.menu_rewards = manager->RewardsPaid(MainmenuManager::kRewardIndex);
+  }
+  return ads;
+}
+
 }  // namespace
 
 SessionOutcome PlaySession(const SessionSetup& setup) {
   SessionOutcome out;
   out.day = setup.day;
+  // Each session is a new process of the app: the ad manager's process-wide counters start over.
+  AdsManagerScript::ResetProcessState();
   GameplaySceneSettings scene;
   scene.placement_seed = setup.options.layout_seed;
   World world({setup.log, setup.prefs, setup.clock, setup.random, setup.app}, BuildSceneList(scene));
   EngineSystems systems(world);
   ScriptConsent(setup.options.consent, systems.consent.Script());
+  ScriptAdNetwork(systems.ads);
   setup.clock.StartSession([&world] { return world.Time().RealNow(); });
   Runner runner(world);
   runner.RealTime(setup.options.realtime);
@@ -111,12 +142,16 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
     const MenuScreens::Purchase bought = menu.BuyDearestAndPlay();
     out.vehicle_bought = bought.vehicle;
     out.vehicle_price = bought.price;
+    out.garage_video = bought.video;
     out.reached_game = menu.ReachGame();
   }
   if (out.reached_game) {
     out.vehicle_used = SpawnedVehicle(world);
     PlayMissions(world, runner, systems.input, setup, out);
-    if (menu.BackToMenu()) say("Back in the main menu; the app is closed.");
+    if (menu.BackToMenu()) {
+      out.free_cash = menu.WatchFreeCash();
+      say("Back in the main menu; the app is closed.");
+    }
   } else {
     say("Could not get from the start-up scene into the game.");
   }
@@ -124,6 +159,7 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   out.frames = runner.Frames();
   out.game_seconds = world.Time().Now();
   out.sounds = systems.audio.HeardCount();
+  out.ads = AdsOf(systems.ads);
   setup.clock.EndSession();
   return out;
 }

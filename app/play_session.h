@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/menu_screens.h"
 #include "app/options.h"
+#include "app/play_report.h"
 #include "platform/world.h"
 
 namespace police {
@@ -38,8 +40,11 @@ struct SessionOutcome {
   int vehicle_bought = -1;  // garage index, -1 for none
   int vehicle_price = 0;
   int vehicle_used = -1;
+  int free_cash = 0;
+  MenuScreens::GarageVideo garage_video;
   int cash_after = 0;
   std::vector<MissionOutcome> missions;
+  AdsReport ads;
   std::uint64_t frames = 0;
   double game_seconds = 0;
   std::size_t sounds = 0;

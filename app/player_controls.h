@@ -183,8 +183,10 @@ class PlayerControls {
     if (stuck_since_ < 0) stuck_since_ = now;
     if (now - stuck_since_ < 1.2) return false;
     stuck_since_ = -1;
+    // Stuck again soon after backing off: back off farther each time.
+    backoffs_ = now - reversing_until_ < 6.0 ? std::min(backoffs_ + 1, 4) : 1;
     reverse_steer_ = v.Steer() >= 0 ? 1.0f : -1.0f;
-    reversing_until_ = now + 1.5;
+    reversing_until_ = now + 1.5 * backoffs_;
     return true;
   }
 
@@ -265,6 +267,7 @@ class PlayerControls {
   double stuck_since_ = -1;
   double reversing_until_ = -1;
   float reverse_steer_ = 0;
+  int backoffs_ = 0;
 };
 
 }  // namespace police

@@ -11,32 +11,36 @@ namespace police {
 
 namespace {
 
+constexpr const char* kObject = "AdsManager";
+constexpr const char* kCanvas = "AdsCanvas";
+constexpr const char* kOverlay = "LoadingAdvertPanel";
+
 SceneObject& Hidden(World& w, const std::string& name, SceneObject& parent) {
   SceneObject& o = w.CreateObject(name, &parent);
   o.Deactivate();
   return o;
 }
 
-std::string Unit(const char* format, int slot) {
+}  // namespace
+
+std::string AdUnitId(const char* format, int slot) {
   return std::string("police-ads/") + format + "-" + std::to_string(slot);
 }
 
-}  // namespace
-
 AdsManagerScript& BuildAdsManager(World& w) {
-  SceneObject& object = w.CreateObject("AdsManager");
+  SceneObject& object = w.CreateObject(kObject);
   auto& ads = object.Add<AdsManagerScript>();
-  ads.ANDROID_BannerId0 = Unit("banner", 0);
-  ads.ANDROID_BannerId1 = Unit("banner", 1);
-  ads.ANDROID_BannerId2 = Unit("banner", 2);
-  ads.ANDROID_InterstitialId0 = Unit("interstitial", 0);
-  ads.ANDROID_InterstitialId1 = Unit("interstitial", 1);
-  ads.ANDROID_InterstitialId2 = Unit("interstitial", 2);
-  ads.ANDROID_RewardedIdMy0 = Unit("rewarded", 0);
-  ads.ANDROID_RewardedIdMy1 = Unit("rewarded", 1);
-  ads.ANDROID_RewardedIdMy2 = Unit("rewarded", 2);
-  ads.ANDROID_RewardedInterstitialId0 = Unit("rewarded-interstitial", 0);
-  ads.ANDROID_AppOpenId = Unit("app-open", 0);
+  ads.ANDROID_BannerId0 = AdUnitId("banner", 0);
+  ads.ANDROID_BannerId1 = AdUnitId("banner", 1);
+  ads.ANDROID_BannerId2 = AdUnitId("banner", 2);
+  ads.ANDROID_InterstitialId0 = AdUnitId("interstitial", 0);
+  ads.ANDROID_InterstitialId1 = AdUnitId("interstitial", 1);
+  ads.ANDROID_InterstitialId2 = AdUnitId("interstitial", 2);
+  ads.ANDROID_RewardedIdMy0 = AdUnitId("rewarded", 0);
+  ads.ANDROID_RewardedIdMy1 = AdUnitId("rewarded", 1);
+  ads.ANDROID_RewardedIdMy2 = AdUnitId("rewarded", 2);
+  ads.ANDROID_RewardedInterstitialId0 = AdUnitId("rewarded-interstitial", 0);
+  ads.ANDROID_AppOpenId = AdUnitId("app-open", 0);
   ads.bannerAdsize = BannerAdSizes::StandardBanner_320x50;
   ads.bannerAdPosition = BannerPosition::Top;
   ads.loadBannerInStart = true;
@@ -47,8 +51,8 @@ AdsManagerScript& BuildAdsManager(World& w) {
   ads.DorvaneDeveloperId = "police-studio-two";
   ads.MoreGamesLink = "https://store.example/store/apps/developer?id=police-studio";
 
-  SceneObject& canvas = w.CreateObject("AdsCanvas", &object);
-  SceneObject& overlay = Hidden(w, "LoadingAdvertPanel", canvas);
+  SceneObject& canvas = w.CreateObject(kCanvas, &object);
+  SceneObject& overlay = Hidden(w, kOverlay, canvas);
   overlay.Add<PanelGroup>();
   w.CreateObject("LoadingText", &overlay).Add<TextLabel>().Text("Loading advert...");
   ads.loadingAdvertPanel = overlay;
@@ -73,6 +77,15 @@ AdsManagerScript& BuildAdsManager(World& w) {
     ads.starImage.push_back(star);
   }
   return ads;
+}
+
+SceneObject* LoadingAdvertPanel(const World& world) {
+  for (std::size_t i = 0; i < world.RootCount(); ++i) {
+    SceneObject& root = world.RootAt(i);
+    if (root.Name() != kObject || root.Component<AdsManagerScript>() == nullptr) continue;
+    if (SceneObject* canvas = root.FindChild(kCanvas)) return canvas->FindChild(kOverlay);
+  }
+  return nullptr;
 }
 
 std::vector<std::string> CheckAdsManager(const World& world) {

@@ -9,9 +9,17 @@
 namespace police {
 
 class AdsManagerScript;
+class SceneObject;
 class World;
 
 AdsManagerScript& BuildAdsManager(World& world);
+
+// The ad-unit id of one slot of a format ("banner", "interstitial", "rewarded",
+// "rewarded-interstitial", "app-open") as the manager is set up with.
+std::string AdUnitId(const char* format, int slot);
+
+// The overlay shown around an interstitial, shown or not; nullptr when no manager runs.
+SceneObject* LoadingAdvertPanel(const World& world);
 
 // The faults of the scene's ad manager, one line each (none when the scene has no manager).
 std::vector<std::string> CheckAdsManager(const World& world);

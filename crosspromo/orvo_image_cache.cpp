@@ -3,8 +3,9 @@
 //
 // Cache files live in DATA_DIR/crosspromo/ only, so the sweep can never reach the store, the
 // logs or any file of a user-given data directory. A file is written only from a download that
-// succeeded and decoded, and a cached file that cannot be read or decoded counts as corrupt: it
-// is deleted and the image downloaded again in the same pass, once.
+// succeeded and decoded; a failed download shows the placeholder, whatever bytes came back. A
+// cached file that cannot be read or decoded counts as corrupt: it is deleted and the image
+// downloaded again in the same pass, once.
 #include <string>
 
 #include "crosspromo/orvo_image_name.h"
@@ -74,7 +75,10 @@ Task Orvo_Manager::LoadImage(bool backscreen, std::string url, TexturePtr& out) 
     co_await finished;
     const bool failed = !request->Error().empty();
     if (failed) DebugLog("Orvo Image (" + feed + ") Error: " + request->Error());
-    DecodedImage decoded = DecodeImage(request->Body(), ImageMaxPixels);
+    // What a failed transfer brought back is cut short at the cap or the time-out, or an error
+    // page: it is never shown.
+    DecodedImage decoded =
+        failed ? DecodeImage({}, 0) : DecodeImage(request->Body(), ImageMaxPixels);
     if (!NeedToRewrite && (failed || !decoded.ok)) {
       DebugLog("Orvo Image (" + feed + ") is corrupt and will be deleted!");
       files::Delete(path);

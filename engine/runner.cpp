@@ -15,6 +15,7 @@ double WallSeconds() {
 void Runner::Step() {
   world_.StepFrame(frame_time_);
   ++frames_;
+  if (after_frame_) after_frame_();
   if (paced_) {
     if (paced_start_ < 0) paced_start_ = WallSeconds();
     const double due = paced_start_ + static_cast<double>(frames_) * frame_time_;

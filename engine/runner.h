@@ -17,6 +17,8 @@ class Runner {
       : world_(world), frame_time_(frameTime) {}
 
   void RealTime(bool paced) { paced_ = paced; }
+  // Runs after each frame this runner steps, before the pacing wait (a window draws from here).
+  void AfterEachFrame(std::function<void()> hook) { after_frame_ = std::move(hook); }
   double FrameTime() const { return frame_time_; }
 
   void Step();
@@ -34,6 +36,7 @@ class Runner {
   bool paced_ = false;
   std::uint64_t frames_ = 0;
   double paced_start_ = -1;
+  std::function<void()> after_frame_;
 };
 
 }  // namespace police

@@ -66,6 +66,8 @@ struct SimulatedAdsSdk::Core {
   AdUnitScript default_script;
   std::vector<AdLoadRecord> loads;
   std::vector<AdShowRecord> shows;
+  std::map<std::string, int> shown_by_format;
+  int failed_loads = 0;
   std::function<void(AppState)> app_state_handler;
   int full_screen_up = 0;
   bool initialised = false;
@@ -182,7 +184,10 @@ class SimulatedFullScreenAd final : public FullScreenAd,
     {
       std::lock_guard lock(core_->m);
       events = events_;
-      if (event == AdEvent::Opened) ++core_->full_screen_up;
+      if (event == AdEvent::Opened) {
+        ++core_->full_screen_up;
+        ++core_->shown_by_format[FormatName(format_)];
+      }
       if (event == AdEvent::Closed && core_->full_screen_up > 0) --core_->full_screen_up;
     }
     switch (event) {
@@ -235,6 +240,10 @@ class SimulatedBanner final : public BannerAdView,
       failed = events_.failedToLoad;
     }
     if (world_.App().Reachability() == NetworkReachability::NotReachable) {
+      {
+        std::lock_guard lock(core_->m);
+        ++core_->failed_loads;
+      }
       if (failed) failed(AdError{kNoNetwork});
       return;
     }
@@ -256,6 +265,7 @@ class SimulatedBanner final : public BannerAdView,
 
   void Show() override {
     std::lock_guard lock(core_->m);
+    if (loaded_ && hidden_ && !destroyed_) ++core_->shown_by_format["banner"];
     hidden_ = false;
   }
   void Hide() override {
@@ -280,8 +290,11 @@ class SimulatedBanner final : public BannerAdView,
       std::lock_guard lock(core_->m);
       if (destroyed_ || generation != generation_) return false;
       if (script.fill == AdUnitScript::Fill::Ad) {
+        if (!loaded_ || hidden_) ++core_->shown_by_format["banner"];
         loaded_ = true;
         hidden_ = false;
+      } else {
+        ++core_->failed_loads;
       }
       events = events_;
     }
@@ -394,6 +407,16 @@ std::vector<AdShowRecord> SimulatedAdsSdk::Shows() const {
   return core_->shows;
 }
 
+std::map<std::string, int> SimulatedAdsSdk::ShownByFormat() const {
+  std::lock_guard lock(core_->m);
+  return core_->shown_by_format;
+}
+
+int SimulatedAdsSdk::FailedLoads() const {
+  std::lock_guard lock(core_->m);
+  return core_->failed_loads;
+}
+
 bool SimulatedAdsSdk::FullScreenAdOnScreen() const {
   std::lock_guard lock(core_->m);
   return core_->full_screen_up > 0;
@@ -474,13 +497,21 @@ void SimulatedAdsSdk::Load(FullScreenFormat format, std::string adUnitId, const 
     script = core_->ScriptFor(adUnitId);
   }
   if (world_.App().Reachability() == NetworkReachability::NotReachable) {
+    {
+      std::lock_guard lock(core_->m);
+      ++core_->failed_loads;
+    }
     if (loaded) loaded(nullptr, AdError{kNoNetwork});
     return;
   }
   const GameTime& time = world_.Time();
   std::weak_ptr<Core> weakCore = core_;
   core_->Post([=, unit = std::move(adUnitId), &time](Core& core) {
-    core.At(now + script.latency, [=, &time] {
+    core.At(now + script.latency, [=, &core, &time] {
+      if (script.fill != AdUnitScript::Fill::Ad) {
+        std::lock_guard lock(core.m);
+        ++core.failed_loads;
+      }
       if (!loaded) return;
       switch (script.fill) {
         case AdUnitScript::Fill::Ad:

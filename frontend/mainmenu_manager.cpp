@@ -1,7 +1,7 @@
 #include "frontend/mainmenu_manager.h"
 
+#include "ads/ads_manager_script.h"
 #include "frontend/load_scene_handler.h"
-#include "frontend/no_ad_manager.h"
 #include "platform/input.h"
 #include "platform/sound_listener.h"
 #include "platform/world.h"
@@ -89,7 +89,9 @@ void MainmenuManager::EnablePanel(int index) {
   ChangePanel = true;
 }
 
-void MainmenuManager::HideBanner() { LogNoAdManager(GetWorld().GetLog(), "HideBannerAd"); }
+void MainmenuManager::HideBanner() {
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->HideBannerAd();
+}
 
 void MainmenuManager::LoadGamePlayScene() {
   if (LoadSceneHandler* loader = LoadSceneHandler::Instance.Get()) loader->LoadSceneName(kGameplayScene);
@@ -106,7 +108,11 @@ void MainmenuManager::BackButtonPress() {
 
 void MainmenuManager::WatchAd() {
   PlayEffect(&SoundManager::PlayClickSoundEffect);
-  LogNoAdManager(GetWorld().GetLog(), "ShowRewardBasedVideo (reward 3)");
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
+    ads->rewardIndex = kRewardIndex;
+    ads->ShowRewardBasedVideo();
+  }
+  // Set after the show call: the reward is paid from a later SDK callback, never inside it.
   giveReward = true;
 }
 

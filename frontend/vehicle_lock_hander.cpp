@@ -1,7 +1,7 @@
 #include "frontend/vehicle_lock_hander.h"
 
+#include "ads/ads_manager_script.h"
 #include "frontend/mainmenu_manager.h"
-#include "frontend/no_ad_manager.h"
 #include "platform/world.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
@@ -97,7 +97,10 @@ void VehicleLockHander::BuyVehicle() {
 void VehicleLockHander::WatchAdToUnlockCar() {
   IsWatchAdToUnlock = true;
   PlayEffect(&SoundManager::PlayClickSoundEffect);
-  LogNoAdManager(GetWorld().GetLog(), "ShowRewardBasedVideo (reward 2)");
+  if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
+    ads->rewardIndex = kRewardIndex;
+    ads->ShowRewardBasedVideo();
+  }
 }
 
 void VehicleLockHander::EnableGiveRewardedVideoReward() { Schedule(kGiveReward, 0.5); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -129,6 +130,7 @@ TEST(SimulatedAdsSdk, AShownOrDestroyedAdCannotBeShownButARunningShowStillReport
                                       "ad failed: The ad has already been shown or was destroyed.",
                                       "ad closed"}));
   EXPECT_FALSE(s.sdk.FullScreenAdOnScreen());
+  EXPECT_EQ(s.sdk.ShownByFormat(), (std::map<std::string, int>{{"interstitial", 1}})) << "one came on screen";
 }
 
 TEST(SimulatedAdsSdk, ABannerShowsItselfOnLoadAndADestroyedOneNeverLoads) {
@@ -152,6 +154,33 @@ TEST(SimulatedAdsSdk, ABannerShowsItselfOnLoadAndADestroyedOneNeverLoads) {
   EXPECT_TRUE(s.sdk.BannersOnScreen().empty());
   shown->Show();
   EXPECT_EQ(s.sdk.BannersOnScreen(), std::vector<std::string>{"b1"});
+  shown->Show();
+  EXPECT_EQ(s.sdk.ShownByFormat(), (std::map<std::string, int>{{"banner", 2}}))
+      << "on loading and after the hide; a show of a banner on screen adds nothing";
+}
+
+TEST(SimulatedAdsSdk, EveryLoadWithoutAnAdCountsAsFailed) {
+  SdkWorld s;
+  Trace trace;
+  AdUnitScript error, empty;
+  error.fill = AdUnitScript::Fill::Error;
+  empty.fill = AdUnitScript::Fill::NoAd;
+  s.sdk.Script("error", error);
+  s.sdk.Script("empty", empty);
+  s.sdk.Script("banner-error", error);
+  s.tw.Frames(1);
+  std::shared_ptr<FullScreenAd> a, b, c;
+  s.LoadInto(a, trace, "error");
+  s.LoadInto(b, trace, "empty");
+  s.LoadInto(c, trace, "fills");
+  auto banner = s.sdk.CreateBanner("banner-error", BannerSize::Standard(), BannerPosition::Top);
+  banner->Load(AdRequest{});
+  EXPECT_EQ(s.sdk.FailedLoads(), 0) << "counted when the answer comes";
+  s.tw.Seconds(1.1);
+  EXPECT_EQ(s.sdk.FailedLoads(), 3);
+  s.tw.app.Reachability(NetworkReachability::NotReachable);
+  s.LoadInto(a, trace, "fills");
+  EXPECT_EQ(s.sdk.FailedLoads(), 4) << "no network fails inside the call";
 }
 
 TEST(SimulatedAdsSdk, TheAppStateNotifierTellsItsHandler) {

@@ -93,7 +93,9 @@ TEST_F(PlayedCatalogue, AFreshPlayWinsEveryMissionWithItsRewardAndStoresTheCash)
       EXPECT_LT(m["game_seconds"].get<double>(), catalogue[i].time_seconds + 90);
     }
   }
-  EXPECT_EQ(report_first_["cash"], cash);
+  // Back in the menu, the free-cash video.
+  EXPECT_EQ(report_first_["sessions"][0]["free_cash"], 100);
+  EXPECT_EQ(report_first_["cash"], cash + 100);
 }
 
 TEST_F(PlayedCatalogue, TheSameSeedGivesTheSameReportButForWallTime) {
@@ -157,6 +159,24 @@ TEST_F(PlayedCatalogue, ThreeDaysFromAFirstStart) {
   int rewards = 0;
   for (const auto& m : report_days_["missions"]) rewards += m["reward"].get<int>();
   EXPECT_EQ(missionsPaid, rewards);
+
+  // Each day: the menu's free cash, a garage video towards the motorbike (three unlock it) and
+  // a double-fuel video, each paid once to the screen that asked; the first banner slot never
+  // fills, so each start-up's banner comes from the next slot.
+  const auto& ads = report_days_["ads"];
+  EXPECT_EQ(ads["rewards"], (nlohmann::json{{"GameplayManager", 3}, {"VehicleLockHander", 3}, {"MainmenuManager", 3}}));
+  EXPECT_EQ(ads["shown"]["rewarded"], 9);
+  EXPECT_GE(ads["shown"]["interstitial"].get<int>(), 3 * static_cast<int>(catalogue.size()));
+  EXPECT_GE(ads["shown"]["banner"].get<int>(), 3);
+  EXPECT_EQ(ads["failed_loads"], 3);
+  int videoCash = 0;
+  for (const auto& e : report_days_["ledger"])
+    if (e["what"] == "video") videoCash += e["amount"].get<int>();
+  EXPECT_EQ(videoCash, 300);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(sessions[d]["free_cash"], 100);
+    EXPECT_EQ(sessions[d]["garage_video"], (nlohmann::json{{"vehicle", 3}, {"watched", d + 1}, {"needed", 3}}));
+  }
 }
 
 // The next play on that save is the fourth day: no popup, the third chest, and the clock of

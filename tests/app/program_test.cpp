@@ -124,8 +124,9 @@ TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
   ASSERT_EQ(quiet.status, exit_status::kDone) << quiet.err;
   EXPECT_FALSE(Has(quiet.out, "Mission 1/1")) << quiet.out;
   EXPECT_TRUE(quiet.out.starts_with("Summary\n")) << quiet.out;
-  // Each continued play comes a day later and claims the daily chest: 100, then 200.
-  EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 1800)");
+  // Each continued play comes a day later and claims the daily chest: 100, then 200; every
+  // play ends with the menu's free-cash video (100).
+  EXPECT_EQ(SummaryValue(quiet.out, "cash earned"), "500 (balance 2100)");
 
   // One file per run, each in its own name.
   EXPECT_EQ(
@@ -192,7 +193,7 @@ TEST_F(Program, ACorruptStoreIsMovedAsideWithAWarningAndTheNewSaveIsKept) {
   EXPECT_EQ(ReadFile(store.string() + ".corrupt-1"), "scribbled over by something else");
   EXPECT_EQ(SummaryValue(run.out, "save kept in"), store.string()) << run.out;
   const ProgramRun cash = runner.Run({"prefs", "--data-dir", data, "get", "Cash"});
-  EXPECT_EQ(cash.out, "500\n");
+  EXPECT_EQ(cash.out, "600\n") << "the mission and the menu's video";
 }
 
 TEST_F(Program, AStoreOfANewerFormatIsRefusedAndLeftAsItIs) {
@@ -260,17 +261,17 @@ TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   EXPECT_TRUE(Has(second.err, data)) << second.err;
   EXPECT_TRUE(Has(second.err, "(pid " + std::to_string(first) + ")")) << second.err;
   EXPECT_EQ(list.status, exit_status::kDone) << list.err;
-  EXPECT_TRUE(Has(list.out, "Cash\tint\t500\n")) << list.out;
-  EXPECT_EQ(get.out, "500\n");
+  EXPECT_TRUE(Has(list.out, "Cash\tint\t600\n")) << list.out;
+  EXPECT_EQ(get.out, "600\n");
   for (const ProgramRun* refused : {&set, &remove}) {
     EXPECT_EQ(refused->status, exit_status::kBusy);
     EXPECT_TRUE(Has(refused->err, "(pid " + std::to_string(first) + ")")) << refused->err;
   }
 
   ASSERT_EQ(played.status, exit_status::kDone) << played.err;
-  // A day later: the first daily chest (100) on top of the missions.
-  EXPECT_EQ(SummaryValue(firstOut, "cash earned"), "7100 (balance 7700)") << firstOut;
-  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7700\n");
+  // A day later: the first daily chest (100) and the menu's video (100) on top of the missions.
+  EXPECT_EQ(SummaryValue(firstOut, "cash earned"), "7100 (balance 7900)") << firstOut;
+  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "get", "Cash"}).out, "7900\n");
 }
 
 TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
@@ -284,7 +285,7 @@ TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
   EXPECT_EQ(next.status, exit_status::kDone) << next.err;
   EXPECT_TRUE(next.err.empty()) << next.err;
   // A day after the first play (the killed one kept no clock): its first chest pays 100.
-  EXPECT_EQ(SummaryValue(next.out, "cash earned"), "500 (balance 1100)") << next.out;
+  EXPECT_EQ(SummaryValue(next.out, "cash earned"), "500 (balance 1300)") << next.out;
   EXPECT_EQ(SummaryValue(next.out, "save kept in"), data + "/prefs/preferences.db");
 }
 
@@ -335,7 +336,7 @@ TEST_F(Program, PrefsTakesItsOptionsBeforeOrAfterTheActionAndNegativeValuesAfter
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
   const ProgramRun first = runner.Run({"prefs", "--data-dir", data, "list"});
   ASSERT_EQ(first.status, exit_status::kDone) << first.err;
-  EXPECT_TRUE(Has(first.out, "Cash\tint\t500\n")) << first.out;
+  EXPECT_TRUE(Has(first.out, "Cash\tint\t600\n")) << first.out;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"prefs", "list", "--data-dir", data},
         {"--data-dir", data, "prefs", "list"}}) {
@@ -379,7 +380,7 @@ TEST_F(Program, PrefsListShowsEveryRowOnItsOwnLineAndNamesTheUnreadableOnes) {
   for (const char* line :
        {"Broken\tunreadable\ttype code 7 with a text value",
         "Odd\\tKey\tstring\tline one\\nline two\\\\",
-        "TotalKills\tunreadable\ttype code 0 with a text value", "Cash\tint\t500"})
+        "TotalKills\tunreadable\ttype code 0 with a text value", "Cash\tint\t600"})
     EXPECT_TRUE(Has(list.out, std::string(line) + "\n")) << line << "\n" << list.out;
   for (const std::string& line : Lines(list.out))
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
@@ -494,7 +495,8 @@ TEST_F(Program, EveryMissionIsWonOnMovedLayoutsAndTheReportCarriesTheSeed) {
       EXPECT_EQ(doc["missions"][i]["result"], "won") << catalogue[i].title;
       cash += doc["missions"][i]["reward"].get<int>();
     }
-    EXPECT_EQ(doc["cash"], cash);
+    EXPECT_EQ(doc["sessions"][0]["free_cash"], 100);
+    EXPECT_EQ(doc["cash"], cash + 100);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ads/ads_manager_script.h"
 #include "content/main_menu_scene.h"
 #include "content/scene_list.h"
 #include "content/vehicle_catalogue.h"
@@ -110,7 +111,7 @@ TEST_F(Garage, VideosUnlockOnExactlyTheirCount) {
   EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), 0) << "nobody asked for a video";
   EXPECT_TRUE(tw.log.Contains("GiveReward"));
   ASSERT_TRUE(driver.Press("WatchAdToUnlockButton"));
-  EXPECT_TRUE(tw.log.Contains("No ad manager runs: ShowRewardBasedVideo (reward 2) skipped"));
+  EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, VehicleLockHander::kRewardIndex);
   for (int watched = 1; watched <= needed; ++watched) {
     garage->EnableGiveRewardedVideoReward();
     tw.Seconds(0.45);

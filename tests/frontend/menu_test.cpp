@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ads/ads_manager_script.h"
 #include "content/main_menu_scene.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
@@ -58,8 +59,11 @@ TEST_F(Menu, FirstFrameShowsTheBackdropTheCashAndTheMasterVolume) {
   EXPECT_FLOAT_EQ(menu->MusicSlider->Value(), 0.6f);
   EXPECT_FLOAT_EQ(tw.prefs.GetFloat("MusicVolume"), 0.3f) << "showing a level changes no setting";
   EXPECT_EQ(ShownPanels(), std::vector<int>{main_menu::kMainPanel});
-  tw.Seconds(0.35);
-  EXPECT_TRUE(tw.log.Contains("No ad manager runs: HideBannerAd skipped"));
+  // The ad manager is asked to hide the banner 0.3 s after the first frame.
+  tw.Seconds(0.25);
+  EXPECT_FALSE(tw.log.Contains("Banner Hidden"));
+  tw.Seconds(0.1);
+  EXPECT_EQ(tw.log.CountOf("Banner Hidden"), 1);
 }
 
 // The gameplay scene's garage button stores "OpenGarage" and loads the menu again.
@@ -144,7 +148,7 @@ TEST_F(Menu, TwoPayoutsWithinTheirDelayBothPay) {
   Open();
   ASSERT_TRUE(driver.Press("FreeCashButton"));
   EXPECT_TRUE(menu->giveReward);
-  EXPECT_TRUE(tw.log.Contains("No ad manager runs: ShowRewardBasedVideo (reward 3) skipped"));
+  EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, MainmenuManager::kRewardIndex);
   menu->GiveRewardOnWatchAd();
   tw.Seconds(0.2);
   EXPECT_EQ(Cash(), "150");

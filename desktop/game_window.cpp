@@ -1,0 +1,127 @@
+#include "desktop/game_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "desktop/png_file.h"
+
+namespace police {
+
+std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::string& error) {
+  // Without a desktop, SDL would fall back to drivers whose window nobody sees or can close.
+  const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!desktop && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  std::unique_ptr<Font> font = Font::Open(Font::kDefaultPath, 16, error);
+  SDL_Window* window = font ? SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                               SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                               SDL_WINDOW_RESIZABLE)
+                            : nullptr;
+  if (font && window == nullptr) error = std::string("cannot open a window: ") + SDL_GetError();
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (window && renderer == nullptr)
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+  if (renderer == nullptr) {
+    if (window) SDL_DestroyWindow(window);
+    font.reset();
+    TTF_Quit();
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::unique_ptr<GameWindow>(new GameWindow(window, renderer, std::move(font)));
+}
+
+GameWindow::GameWindow(SDL_Window* window, SDL_Renderer* renderer, std::unique_ptr<Font> font)
+    : window_(window), renderer_(renderer), font_(std::move(font)), painter_(*font_) {}
+
+GameWindow::~GameWindow() {
+  layout_.reset();
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  font_.reset();
+  // All of SDL: its video start-up also opened the desktop bus, which only this closes.
+  TTF_Quit();
+  SDL_Quit();
+}
+
+void GameWindow::Click(KeyboardPlayer& player, SDL_FPoint at) {
+  if (layout_ && player.Click(*layout_, at)) return;
+  finger_ = player.Input().TouchDown({at.x, at.y});
+}
+
+bool GameWindow::Poll(KeyboardPlayer* player) {
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+      const SDL_Keycode key = e.key.keysym.sym;
+      if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS)
+        painter_.Zoom(std::min(painter_.Zoom() * 1.25f, 32.0f));
+      if (key == SDLK_MINUS || key == SDLK_KP_MINUS)
+        painter_.Zoom(std::max(painter_.Zoom() / 1.25f, 0.5f));
+      if (player == nullptr) continue;
+      if (key == SDLK_ESCAPE) player->Press(Key::Back);
+      if (key == SDLK_g) player->Press(Key::G);
+      if (key == SDLK_SPACE) player->Press(Key::Space);
+      if (key == SDLK_RETURN || key == SDLK_KP_ENTER) player->Press(Key::Return);
+      if (key == SDLK_e) player->GetInOrOut();
+      if (key >= SDLK_1 && key <= SDLK_9 && layout_)
+        if (const ScreenItem* item = layout_->ForKey(static_cast<int>(key - SDLK_0)))
+          player->Press(item->button);
+    }
+    if (player == nullptr) continue;
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+      Click(*player, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+    if (e.type == SDL_MOUSEMOTION && finger_ >= 0)
+      player->Input().TouchMoveTo(finger_, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && finger_ >= 0) {
+      player->Input().TouchUp(finger_);
+      finger_ = -1;
+    }
+  }
+  if (player) {
+    const Uint8* k = SDL_GetKeyboardState(nullptr);
+    HeldKeys held;
+    held.up = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W];
+    held.down = k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S];
+    held.left = k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A];
+    held.right = k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D];
+    held.run = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
+    player->Hold(held);
+  }
+  return open;
+}
+
+void GameWindow::Draw(const World& world, bool present) {
+  int w = kWidth, h = kHeight;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  layout_.reset();
+  layout_.emplace(painter_.Paint(renderer_, world, w, h));
+  if (present) SDL_RenderPresent(renderer_);
+}
+
+bool GameWindow::Screenshot(const std::string& path, std::string& error) {
+  int w = kWidth, h = kHeight;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr ||
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                           surface->pitch) != 0) {
+    error = std::string("cannot read the window's pixels: ") + SDL_GetError();
+    if (surface) SDL_FreeSurface(surface);
+    return false;
+  }
+  const bool ok = WritePng(surface, path, error);
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace police

@@ -1,0 +1,42 @@
+#pragma once
+// Draws the scene's ground from above: the roads of its road network, then what stands on it,
+// each kind recognised by what the scene says it is (a component, a tag, a prop's name) and
+// drawn in layers: mission zones and pens, checkpoints, buildings and other solid objects,
+// trees, benches and lamp posts, pick-ups, boxes, stones and animals, vehicles, the officer.
+#include <SDL.h>
+
+#include "desktop/top_down_view.h"
+#include "platform/world.h"
+
+namespace police {
+
+class GroundPainter {
+ public:
+  enum class Kind {
+    None,
+    Zone,
+    Pen,
+    Checkpoint,
+    Building,
+    Solid,
+    Tree,
+    Bench,
+    LampPost,
+    PickUp,
+    Box,
+    Stone,
+    Animal,
+    Vehicle,
+    Officer,
+  };
+  static constexpr int kKinds = static_cast<int>(Kind::Officer) + 1;
+
+  static Kind KindOf(const SceneObject& object);
+
+  // `everything`: inactive objects too, for the map of a scene (every prop, every mission
+  // site); otherwise only what is active now.
+  static void Paint(SDL_Renderer* renderer, const World& world, const TopDownView& view,
+                    bool everything);
+};
+
+}  // namespace police

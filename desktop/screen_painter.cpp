@@ -1,0 +1,104 @@
+#include "desktop/screen_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "desktop/palette.h"
+#include "desktop/shapes.h"
+
+namespace police {
+
+namespace {
+
+void Bar(SDL_Renderer* r, const SDL_FRect& rect, float fill, SDL_Color colour) {
+  shapes::FillRect(r, rect, palette::kGaugeBack);
+  shapes::FillRect(r, {rect.x, rect.y, rect.w * std::clamp(fill, 0.0f, 1.0f), rect.h}, colour);
+}
+
+void Centred(SDL_Renderer* r, Font& font, const std::string& text, const SDL_FRect& rect,
+             SDL_Color colour) {
+  const float w = static_cast<float>(font.Width(text));
+  const float h = static_cast<float>(font.LineHeight());
+  font.Draw(r, text, rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, colour);
+}
+
+void PaintPicture(SDL_Renderer* r, const Texture& picture, const SDL_FRect& rect) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32,
+      picture.Width() * Texture::kChannels, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(r, surface)) {
+    SDL_RenderCopyF(r, texture, nullptr, &rect);
+    SDL_DestroyTexture(texture);
+  }
+  SDL_FreeSurface(surface);
+}
+
+void PaintArrow(SDL_Renderer* r, Font& font, const ScreenItem& item) {
+  const SDL_FPoint c{item.rect.x + item.rect.w / 2, item.rect.y + item.rect.h / 2};
+  shapes::FillCircle(r, c, item.rect.w / 2, palette::kHud);
+  const float a = item.value * 3.14159265f / 180.0f;
+  const SDL_FPoint dir{std::sin(a), -std::cos(a)};
+  const SDL_FPoint side{-dir.y, dir.x};
+  const float len = item.rect.w * 0.4f;
+  shapes::FillTriangle(r, {c.x + dir.x * len, c.y + dir.y * len},
+                       {c.x - dir.x * len * 0.6f + side.x * len * 0.55f,
+                        c.y - dir.y * len * 0.6f + side.y * len * 0.55f},
+                       {c.x - dir.x * len * 0.6f - side.x * len * 0.55f,
+                        c.y - dir.y * len * 0.6f - side.y * len * 0.55f},
+                       palette::kGuidance);
+  Centred(r, font, item.text, {item.rect.x - 20, item.rect.y + item.rect.h, item.rect.w + 40, 20},
+          palette::kText);
+}
+
+}  // namespace
+
+void ScreenPainter::Paint(SDL_Renderer* r, Font& font, const ScreenLayout& layout) {
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  const float line = static_cast<float>(font.LineHeight());
+  for (const ScreenItem& item : layout.Items()) {
+    switch (item.kind) {
+      case ScreenItem::Kind::Strip:
+        shapes::FillRect(r, item.rect, palette::kHud);
+        break;
+      case ScreenItem::Kind::Card:
+        shapes::FillRect(r, item.rect, palette::kPanel);
+        shapes::OutlineRect(r, item.rect, palette::kPanelEdge);
+        break;
+      case ScreenItem::Kind::Banner:
+        shapes::FillRect(r, item.rect, palette::kPanel);
+        Centred(r, font, item.text, item.rect, palette::kText);
+        break;
+      case ScreenItem::Kind::Title:
+        Centred(r, font, item.text, item.rect, palette::kTextDim);
+        break;
+      case ScreenItem::Kind::Label:
+        font.Draw(r, item.text, item.rect.x, item.rect.y, palette::kText);
+        break;
+      case ScreenItem::Kind::Gauge:
+      case ScreenItem::Kind::Slider:
+        font.Draw(r, item.text, item.rect.x, item.rect.y, palette::kTextDim);
+        Bar(r, {item.rect.x, item.rect.y + line, item.rect.w, item.rect.h - line}, item.value,
+            item.kind == ScreenItem::Kind::Gauge ? palette::kGauge : palette::kButton);
+        break;
+      case ScreenItem::Kind::Button: {
+        if (item.picture) {
+          PaintPicture(r, *item.picture, item.rect);
+          break;
+        }
+        shapes::FillRect(r, item.rect, item.usable ? palette::kButton : palette::kButtonOff);
+        const std::string text =
+            item.key > 0 ? "[" + std::to_string(item.key) + "] " + item.text : item.text;
+        Centred(r, font, text, item.rect, item.usable ? palette::kText : palette::kTextDim);
+        break;
+      }
+      case ScreenItem::Kind::Arrow:
+        PaintArrow(r, font, item);
+        break;
+    }
+  }
+}
+
+}  // namespace police

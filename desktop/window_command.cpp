@@ -1,0 +1,139 @@
+#include "desktop/window_command.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/autopilot.h"
+#include "app/data_directory_lock.h"
+#include "app/exit_status.h"
+#include "app/menu_screens.h"
+#include "app/play.h"
+#include "app/run_log.h"
+#include "content/scene_list.h"
+#include "desktop/game_window.h"
+#include "engine/engine_systems.h"
+#include "engine/local_clocks.h"
+#include "engine/runner.h"
+#include "engine/sqlite_preference_store.h"
+
+namespace police {
+
+namespace {
+
+// Every frame the runner steps is drawn, and the window's events are taken, from the runner's
+// after-frame hook, whoever steps it: the keyboard loop, the autopilot or the menu screens.
+struct Loop {
+  World& world;
+  Runner& runner;
+  GameWindow& window;
+  const Options& options;
+  Log& diagnostics;
+  KeyboardPlayer* player = nullptr;  // none while the autopilot plays
+  bool open = true;
+  bool closed = false;
+  bool screenshot_written = true;
+
+  // Closed by the player, left by the game (the menu's exit), or the frames asked for run.
+  bool Done() const {
+    return !open || world.App().QuitRequested() ||
+           (options.frames > 0 && runner.Frames() >= options.frames);
+  }
+  void AfterFrame() {
+    if (!Done()) open = window.Poll(player);
+    if (!Done()) return window.Draw(world);
+    if (!closed) Close();
+    // Whatever the autopilot has in hand finishes unwatched at full speed.
+    runner.RealTime(false);
+  }
+  // The screenshot is of the frame at which the window closes.
+  void Close() {
+    closed = true;
+    if (options.screenshot.empty()) return;
+    std::string error;
+    window.Draw(world, false);
+    screenshot_written = window.Screenshot(options.screenshot, error);
+    if (!screenshot_written) diagnostics.Error(error);
+  }
+};
+
+void Say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+// From the start-up scene: the privacy popup, the daily chest and the garage first, as a
+// play's autopilot does; then the missions. No new step starts once the window is closed.
+void AutopilotPlays(Loop& loop, InputSystem& input, const std::vector<int>& missions) {
+  if (loop.world.ActiveSceneName() != kGameplayScene) {
+    MenuScreens menu(loop.world, loop.runner, input, Say);
+    if (!menu.ReachMenu() || loop.Done()) return;
+    menu.ClaimChest();
+    if (loop.Done()) return;
+    menu.BuyDearestAndPlay();
+    if (!menu.ReachGame() || loop.Done()) return;
+  } else {
+    loop.runner.RunFrames(2);
+  }
+  Autopilot pilot(loop.world, loop.runner, input, Say);
+  if (!pilot.Board()) Say("The autopilot could not get into the car.");
+  for (int mission : missions) {
+    if (loop.Done()) break;
+    const MissionOutcome outcome = pilot.Play(mission);
+    std::printf("Mission \"%s\" %s after %.1f s of game time\n", outcome.title.c_str(),
+                outcome.won ? "won" : "failed", outcome.game_seconds);
+  }
+}
+
+}  // namespace
+
+int RunWindowCommand(const Options& options) {
+  std::vector<int> missions;
+  std::string error;
+  if (options.autopilot && !SelectMissions(options.missions, missions, error)) {
+    std::fprintf(stderr, "police-game: %s\n", error.c_str());
+    return exit_status::kUsage;
+  }
+  RunLog log(false);
+  const DataDirectoryLock lock = DataDirectoryLock::Acquire(options.data_dir, true);
+  if (lock.state() == DataDirectoryLock::State::Busy) {
+    log.Diagnostics().Error(lock.Message());
+    return exit_status::kBusy;
+  }
+  std::unique_ptr<GameWindow> window = GameWindow::Open("police-game", error);
+  if (!window) {
+    log.Diagnostics().Error(error);
+    return exit_status::kNoWindow;
+  }
+  log.OpenFile(options.data_dir);
+  auto prefs = OpenSave(lock, options.data_dir, log.Diagnostics());
+  // The machine's clock, as on a phone: a chest claimed today is due again tomorrow.
+  SystemLocalClock clock;
+  Random random(options.seed);
+  Application app(options.data_dir);
+  bool screenshotWritten = true;
+  {
+    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList());
+    EngineSystems systems(world);
+    Runner runner(world);
+    runner.RealTime(true);
+    world.OpenScene(options.scene.empty() ? 0 : world.Scenes().IndexOf(options.scene));
+    Loop loop{world, runner, *window, options, log.Diagnostics()};
+    runner.AfterEachFrame([&loop] { loop.AfterFrame(); });
+    if (options.autopilot) AutopilotPlays(loop, systems.input, missions);
+    KeyboardPlayer player(world, systems.input);
+    loop.player = &player;
+    while (!loop.Done()) runner.Step();
+    runner.AfterEachFrame({});
+    if (!loop.closed) loop.Close();
+    screenshotWritten = loop.screenshot_written;
+    std::printf("Closed after %llu frames, %.1f s of game time.\n",
+                static_cast<unsigned long long>(runner.Frames()), world.Time().Now());
+  }
+  window.reset();
+  prefs->Save();
+  const std::string& problem = prefs->Problem();
+  if (problem.empty())
+    std::printf("Save kept in %s\n", SqlitePreferenceStore::DatabasePath(options.data_dir).c_str());
+  if (!screenshotWritten) return exit_status::kReportNotWritten;
+  return problem.empty() ? exit_status::kDone : exit_status::kSaveNotKept;
+}
+
+}  // namespace police
