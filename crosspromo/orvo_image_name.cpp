@@ -33,7 +33,8 @@ OrvoImageName OrvoImageName::FromUrl(const std::string& url) {
     const std::size_t q2 = url.find('?', q1 + 1);
     std::string_view stamp(url.data() + q1 + 1,
                            (q2 == std::string::npos ? url.size() : q2) - q1 - 1);
-    if (!stamp.empty() && stamp.front() == '+') stamp.remove_prefix(1);
+    // A sign is one "+" or one "-": "+-5" is no number.
+    if (stamp.starts_with('+') && !stamp.substr(1).starts_with('-')) stamp.remove_prefix(1);
     int value = 0;
     const auto [end, ec] = std::from_chars(stamp.data(), stamp.data() + stamp.size(), value);
     if (ec == std::errc() && end == stamp.data() + stamp.size() && !stamp.empty())

@@ -104,24 +104,25 @@ class Orvo_Manager : public Behaviour {
   // Whether a banner shows a decoded image (not the blank or the placeholder).
   static bool Textured(const TexturePtr& texture);
 
+  struct Pick {
+    std::string adurl;
+    std::optional<std::string> imgurl;
+  };
+  // The choices from the kept documents, one pick per main screen or the back screen's pool;
+  // false (with the problem set) for a feed the selection cannot use.
+  bool SelectMain(std::vector<bool>& skipInstalledCheck, std::vector<Pick>& picks);
+  bool SelectBackscreen(bool skipInstalledCheck, std::vector<Pick>& picks);
+
   void OnCreation() override;
   void OnFirstFrame() override;
   void OnEveryFrame() override;
   const OperationTable& Operations() const override;
 
  private:
-  struct Pick {
-    std::string adurl;
-    std::optional<std::string> imgurl;
-  };
   Task DownloadFeed(bool backscreen);
   // The screen number of an entry with both "slotid" and "adurl"; nullopt (the feed unusable)
   // otherwise.
   std::optional<int> ScreenOfEntry(bool backscreen, const std::optional<FeedSlot>& entry);
-  // The choices, one pick per main screen or the back screen's pool; false (with the problem
-  // set) for a feed the selection cannot use.
-  bool SelectMain(std::vector<bool>& skipInstalledCheck, std::vector<Pick>& picks);
-  bool SelectBackscreen(bool skipInstalledCheck, std::vector<Pick>& picks);
   // isAd1 ... isAd5 for screens 1 to 5.
   bool SavesCounter(int screen) const;
   bool ContainsInstalledApp(const std::string& adurl) const;

@@ -653,9 +653,9 @@ void PhysicsSystem::DeliverCollision(const CollisionEvent& e) {
     SceneObject& own = self->Object();
     RigidBody* body = self->Body();
     SceneObject* owner = OwnerObject(*self);
-    ForRunning(own, [&](Behaviour& b) { b.OnCollision(*collision); });
+    ForRunning(own, [collision = collision](Behaviour& b) { b.OnCollision(*collision); });
     if (owner && owner != &own && owner->IsAlive())
-      ForRunning(*owner, [&](Behaviour& b) { b.OnCollision(*collision); });
+      ForRunning(*owner, [collision = collision](Behaviour& b) { b.OnCollision(*collision); });
     if (body && body->IsRunning() && body->CollisionHook()) {
       // A copy: the hook may replace itself.
       const std::function<void(const Collision&)> hook = body->CollisionHook();

@@ -83,6 +83,15 @@ std::string Validate(sqlite3* db, const std::string& path, bool writable) {
     return fmt::format("{} is of a newer format ({}) than this build knows ({})", path, format,
                        SqlitePreferenceStore::kFormatVersion);
   }
+  Statement triggers;
+  int count = -1;
+  if (sqlite3_prepare_v2(db, SqlitePreferenceStore::kCountTriggersSql, -1, &triggers.handle,
+                         nullptr) != SQLITE_OK ||
+      Run(triggers.handle, [&](sqlite3_stmt* row) { count = sqlite3_column_int(row, 0); }) !=
+          SQLITE_OK) {
+    return fmt::format("{} is not a readable preference store ({})", path, sqlite3_errmsg(db));
+  }
+  if (count != 0) return fmt::format("{} is not a preference store (it holds triggers)", path);
   for (const char* sql :
        {SqlitePreferenceStore::kSelectAllSql, SqlitePreferenceStore::kUpsertSql}) {
     if (!writable && sql == SqlitePreferenceStore::kUpsertSql) continue;
@@ -210,8 +219,12 @@ PreferenceInspector::Result<std::vector<PreferenceInspector::Entry>> PreferenceI
   if (rc == SQLITE_OK) {
     rc = Run(select.handle, [&](sqlite3_stmt* row) {
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-      result.value.push_back(
-          ReadRow(row, key ? std::string(key, sqlite3_column_bytes(row, 0)) : std::string()));
+      if (key == nullptr) {
+        // A table the game did not make may hold one; the game skips it, so it is unreadable.
+        result.value.push_back({"", PreferenceType::Integer, "a row without a key", false});
+        return;
+      }
+      result.value.push_back(ReadRow(row, std::string(key, sqlite3_column_bytes(row, 0))));
     });
   }
   if (rc != SQLITE_OK) result.error = Failure("listing");

@@ -288,6 +288,10 @@ std::optional<SqlitePreferenceStore::AttachFailure> SqlitePreferenceStore::Attac
     // Some other program's database: not ours to add a table to.
     if (text != "0") return fail(SQLITE_FORMAT, "it is a database without a preference table");
   }
+  rc = QueryText(db_, kCountTriggersSql, text);
+  if (rc != SQLITE_OK) return fail(rc, {});
+  if (text != "0")
+    return fail(SQLITE_FORMAT, "it holds triggers, which a preference store has none of");
 
   const struct {
     const char* sql;

@@ -60,6 +60,9 @@ class SqlitePreferenceStore : public PreferenceStore {
       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
   static constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
+  // A trigger could change what the game's writes do (or drop them): a store holds none.
+  static constexpr const char* kCountTriggersSql =
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'";
   // True for an empty file or one that starts with the SQLite header.
   static bool HasDatabaseHeader(const std::string& path);
   // The format a database file's header records; 0 when it records none (or is shorter).

@@ -14,18 +14,18 @@ namespace police {
 namespace {
 constexpr std::uint64_t kTicksPerMillisecond = 10'000;
 
-bool ParseTicks(const std::string& text, std::uint64_t& out) {
+TextLabel* LabelOf(const SceneObject& chest, std::size_t child) {
+  return child < chest.ChildCount() ? chest.ChildAt(child).Component<TextLabel>() : nullptr;
+}
+}  // namespace
+
+bool Daily_Reward_Manager::ParseTicks(std::string_view text, std::uint64_t& out) {
   if (text.empty()) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
   return error == std::errc() && end == text.data() + text.size();
 }
-
-TextLabel* LabelOf(const SceneObject& chest, std::size_t child) {
-  return child < chest.ChildCount() ? chest.ChildAt(child).Component<TextLabel>() : nullptr;
-}
-}  // namespace
 
 int Daily_Reward_Manager::CheckCollected() const { return GetWorld().Prefs().GetInt(kChestsOpenedKey, 0); }
 

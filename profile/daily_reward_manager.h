@@ -73,6 +73,8 @@ class Daily_Reward_Manager : public Behaviour {
   float RemainingSeconds() const;
   // " 3h 05m 09s" for 3 h 5 min 9.2 s.
   static std::string CountdownText(float remainingSeconds);
+  // A stored "LastChestOpen": unsigned decimal digits only, in 64 bits; false for anything else.
+  static bool ParseTicks(std::string_view text, std::uint64_t& ticks);
   void PlayClickAudioSound();
 
   const OperationTable& Operations() const override;

@@ -34,6 +34,8 @@ TEST(OrvoImageName, KeysTimestampsAndFileNames) {
       {"http://h/i/banner_a.png?4x", "http://h/i/banner_a.png", 0, "banner_a_0.png"},
       {"http://h/i/banner_a.png?99999999999", "http://h/i/banner_a.png", 0, "banner_a_0.png"},
       {"http://h/i/banner_a.png?-5", "http://h/i/banner_a.png", -5, "banner_a_-5.png"},
+      {"http://h/i/banner_a.png?+5", "http://h/i/banner_a.png", 5, "banner_a_5.png"},
+      {"http://h/i/banner_a.png?+-5", "http://h/i/banner_a.png", 0, "banner_a_0.png"},
       {"http://h/i/archive.tar.gz?1", "http://h/i/archive.tar.gz", 1, "archive.tar_1.gz"},
       {"http://h/i/noext?2", "http://h/i/noext", 2, "noext_2"},
   };

@@ -477,6 +477,16 @@ const Damage kDamages[] = {
        Exec(other, "CREATE TABLE prefs(name TEXT, data BLOB)");
        sqlite3_close(other);
      }},
+    {"a store with a trigger that drops every write",
+     [](const std::string& dir, const std::string& db) {
+       CaptureLog log;
+       SqlitePreferenceStore::Open(dir, log)->SetInt("key1", 1);
+       sqlite3* other = nullptr;
+       ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+       Exec(other, "CREATE TRIGGER drop_writes AFTER INSERT ON prefs BEGIN "
+                   "DELETE FROM prefs WHERE key = new.key; END");
+       sqlite3_close(other);
+     }},
     {"a folder", [](const std::string&, const std::string& db) { fs::create_directory(db); }},
 };
 

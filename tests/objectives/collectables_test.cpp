@@ -90,7 +90,7 @@ TEST_F(CollectablesFixture, OnlyVehicleCollidersCollect) {
   for (const auto& [body, c] : cases) {
     const int before = handler->TotalCheckpointCollected;
     StreetObjectiveScene::Launch(*body, 20);
-    tw.runner.RunUntil([&] { return body->Position().z > 4; }, 5);
+    tw.runner.RunUntil([body = body] { return body->Position().z > 4; }, 5);
     StreetObjectiveScene::Launch(*body, 0);
     EXPECT_EQ(handler->TotalCheckpointCollected, before + (c.vehicle ? 1 : 0)) << c.what;
     EXPECT_EQ(bags[0]->IsActive(), !c.vehicle) << c.what;

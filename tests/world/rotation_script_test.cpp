@@ -65,7 +65,7 @@ TEST_F(Showcase, WithoutATouchItSettlesIntoTheIdleSpinAndEasesTheFieldOfView) {
   Frames(400);  // the field of view closes only 1/60 of its gap per frame
   EXPECT_NEAR(camera.FieldOfView(), 35.0f, 0.01f);
   EXPECT_NEAR(Offset().y, 2.0f, 1e-4f);
-  EXPECT_NEAR(Vector3(Offset().x, 0, Offset().z).Length(), 10.0f, 1e-3f) << "a circle";
+  EXPECT_NEAR((Vector3{Offset().x, 0, Offset().z}).Length(), 10.0f, 1e-3f) << "a circle";
 }
 
 TEST_F(Showcase, AOneFingerDragSpinsByItsHorizontalMovementWithinTwoPixels) {
