@@ -16,12 +16,18 @@ void SwitchObject(const Handle<SceneObject>& object, bool active) {
 
 BannerSize SdkSize(BannerAdSizes size) {
   switch (size) {
-    case BannerAdSizes::StandardBanner_320x50: return BannerSize::Standard();
-    case BannerAdSizes::LargeBanner_320x100: return BannerSize::Large();
-    case BannerAdSizes::IABMediumRectangle_300x250: return BannerSize::MediumRectangle();
-    case BannerAdSizes::IABBanner_468x60: return BannerSize::FullSize();
-    case BannerAdSizes::Leaderboard_728x90: return BannerSize::Leaderboard();
-    case BannerAdSizes::SmartBanner: return BannerSize::Smart();
+    case BannerAdSizes::StandardBanner_320x50:
+      return BannerSize::Standard();
+    case BannerAdSizes::LargeBanner_320x100:
+      return BannerSize::Large();
+    case BannerAdSizes::IABMediumRectangle_300x250:
+      return BannerSize::MediumRectangle();
+    case BannerAdSizes::IABBanner_468x60:
+      return BannerSize::FullSize();
+    case BannerAdSizes::Leaderboard_728x90:
+      return BannerSize::Leaderboard();
+    case BannerAdSizes::SmartBanner:
+      return BannerSize::Smart();
   }
   return BannerSize::Standard();
 }
@@ -50,14 +56,16 @@ void AdsManagerScript::RequestBanner(ScreenPoint custom_BannerSize, ScreenPoint 
   AdsSdk* sdk = Sdk();
   if (!IsSlot(k) || !sdk) return;
   if (BannerSlot(k)) BannerSlot(k)->Destroy();
-  const BannerSize size{static_cast<int>(custom_BannerSize.x), static_cast<int>(custom_BannerSize.y),
-                        false};
-  LoadBanner(k, sdk->CreateBanner(BannerId(k), size, static_cast<int>(custom_BannerPos.x),
+  const BannerSize size{static_cast<int>(custom_BannerSize.x),
+                        static_cast<int>(custom_BannerSize.y), false};
+  LoadBanner(k,
+             sdk->CreateBanner(BannerId(k), size, static_cast<int>(custom_BannerPos.x),
                                static_cast<int>(custom_BannerPos.y)),
              false);
 }
 
-void AdsManagerScript::RequestBanner(BannerSize BannerSize, BannerPosition BannerPos, bool /*Hide*/) {
+void AdsManagerScript::RequestBanner(BannerSize BannerSize, BannerPosition BannerPos,
+                                     bool /*Hide*/) {
   const int k = bannerNo;
   AdsSdk* sdk = Sdk();
   if (!IsSlot(k) || !sdk) return;

@@ -19,7 +19,7 @@ void AdsManagerScript::RequestInterstitial(bool /*showInstantly*/) {
   Log("<color=red>Request: </color> " + std::to_string(k));
   // The handle keeps the destroyed ad until a new one loads.
   if (InterstitialSlot(k)) InterstitialSlot(k)->Destroy();
-  const std::string& id = k == 0 ? ANDROID_InterstitialId0
+  const std::string& id = k == 0   ? ANDROID_InterstitialId0
                           : k == 1 ? ANDROID_InterstitialId1
                                    : ANDROID_InterstitialId2;
   sdk->Load(FullScreenFormat::Interstitial, id, CreateAdRequest(),
@@ -30,7 +30,8 @@ void AdsManagerScript::RequestInterstitial(bool /*showInstantly*/) {
 
 void AdsManagerScript::OnInterstitialLoaded(int k, std::shared_ptr<FullScreenAd> ad,
                                             std::optional<AdError> error) {
-  static constexpr FormatTexts kTexts{"Interstitial ad", "opening.", "Interstitial ad loaded.", true};
+  static constexpr FormatTexts kTexts{"Interstitial ad", "opening.", "Interstitial ad loaded.",
+                                      true};
   if (!Arrived(kTexts, ad, error)) return;
   InterstitialSlot(k) = ad;
   RegisterEvents(*ad, kTexts);

@@ -19,7 +19,7 @@ void AdsManagerScript::RequestRewardedVideo() {
   AdsSdk* sdk = Sdk();
   if (!sdk) return;
   Log("<color=red>Rewarded Video Request: </color> " + std::to_string(k));
-  const std::string& id = testAds ? std::string(AdsSdk::kTestRewardedId)
+  const std::string& id = testAds  ? std::string(AdsSdk::kTestRewardedId)
                           : k == 0 ? ANDROID_RewardedIdMy0
                           : k == 1 ? ANDROID_RewardedIdMy1
                                    : ANDROID_RewardedIdMy2;
@@ -102,9 +102,8 @@ void AdsManagerScript::GiveReward() {
       Log("Reward " + std::to_string(rewardIndex) + " dropped: no " +
           std::string(receiver.className) + " to receive it");
     } else if (!target->InvokeOperation(receiver.operation)) {
-      Log("Reward " + std::to_string(rewardIndex) + " dropped: " +
-          std::string(receiver.className) + " has no operation " +
-          std::string(receiver.operation));
+      Log("Reward " + std::to_string(rewardIndex) + " dropped: " + std::string(receiver.className) +
+          " has no operation " + std::string(receiver.operation));
     } else {
       ++rewards_paid_[static_cast<std::size_t>(rewardIndex)];
     }

@@ -24,7 +24,8 @@ bool AdScreens::SitThrough(double maxSeconds) {
 }
 
 bool AdScreens::WatchVideo() {
-  if (!sdk_ || !runner_.RunUntil([this] { return sdk_->FullScreenAdOnScreen(); }, kVideoComesUpWithin))
+  if (!sdk_ ||
+      !runner_.RunUntil([this] { return sdk_->FullScreenAdOnScreen(); }, kVideoComesUpWithin))
     return false;
   SitThrough(kLongestVideo);
   runner_.RunFrames(kRewardFrames);

@@ -10,8 +10,8 @@
 #include "objectives/health_manager.h"
 #include "objectives/speed_trap_handler.h"
 #include "platform/ui_fill_image.h"
-#include "platform/vehicle.h"
 #include "platform/ui_text_label.h"
+#include "platform/vehicle.h"
 
 namespace police {
 
@@ -90,7 +90,8 @@ bool Autopilot::WatchDoubleFuelVideo() {
   if (!controls_.Press("DoubleFuelButton") || !ads_.WatchVideo()) {
     say_("  the tank ran dry: no double-fuel video came; refuelling for free");
   } else if (SceneObject* gauge = Visible("DoubleFuelGauge");
-             Visible("FuelPanel") == nullptr && gauge && gauge->Component<FillImage>()->FillAmount() > 0.5f) {
+             Visible("FuelPanel") == nullptr && gauge &&
+             gauge->Component<FillImage>()->FillAmount() > 0.5f) {
     say_("  the tank ran dry: watched a video for double fuel");
     return true;
   } else {
@@ -280,9 +281,9 @@ void Autopilot::CollectPickUps(const std::function<bool()>& over, double until) 
       continue;
     }
     // Right through it: a narrow vehicle that stops short of the middle misses its volume.
-    controls_.DriveTo(nearest->Position(), *roads,
-                      [&] { return over() || !nearest->IsActiveInHierarchy(); },
-                      until - world_.Time().RealNow(), 60, 0.5f);
+    controls_.DriveTo(
+        nearest->Position(), *roads, [&] { return over() || !nearest->IsActiveInHierarchy(); },
+        until - world_.Time().RealNow(), 60, 0.5f);
   }
 }
 
@@ -395,7 +396,11 @@ void Autopilot::PlayObjective(ObjectiveKind kind, double timeLimit) {
   if (kind == ObjectiveKind::SpeedTrap) return PassSpeedTrap(over, until);
   if (kind == ObjectiveKind::Follow || kind == ObjectiveKind::Pursuit) {
     // The arrow points at the car to stay with.
-    WaitFor([] { return Mission2DArrowDirection::Instance && Mission2DArrowDirection::Instance->target; }, 2);
+    WaitFor(
+        [] {
+          return Mission2DArrowDirection::Instance && Mission2DArrowDirection::Instance->target;
+        },
+        2);
     if (auto* arrow = Mission2DArrowDirection::Instance.Get())
       if (SceneObject* car = arrow->target.Get())
         Chase(*car, kind == ObjectiveKind::Pursuit, over, timeLimit);
@@ -410,9 +415,10 @@ void Autopilot::PlayObjective(ObjectiveKind kind, double timeLimit) {
     }
     // Follow the arrow until it points somewhere else or the mission ends.
     const Handle<SceneObject> following(target);
-    controls_.DriveTo(target->Position(), *roads,
-                      [&] { return over() || arrow->target.Get() != following.Get(); },
-                      until - world_.Time().RealNow());
+    controls_.DriveTo(
+        target->Position(), *roads,
+        [&] { return over() || arrow->target.Get() != following.Get(); },
+        until - world_.Time().RealNow());
   }
 }
 
@@ -445,8 +451,10 @@ MissionOutcome Autopilot::Play(int index) {
   out.won = Visible("MissionCompletePanel") != nullptr;
   out.game_seconds = world_.Time().Now() - started;
   if (out.won)
-    if (auto* won = Visible("CashWonLabel")) out.reward = NumberIn(won->Component<TextLabel>()->Text());
-  if (auto* cash = Visible("CashLabel")) out.cash_after = NumberIn(cash->Component<TextLabel>()->Text());
+    if (auto* won = Visible("CashWonLabel"))
+      out.reward = NumberIn(won->Component<TextLabel>()->Text());
+  if (auto* cash = Visible("CashLabel"))
+    out.cash_after = NumberIn(cash->Component<TextLabel>()->Text());
   if (ResultShown()) {
     controls_.Press("ContinueButton");
     WaitFor([this] { return !ResultShown(); }, 3);

@@ -87,13 +87,16 @@ void AddPlayOptions(CLI::App& app, Options& options) {
                  "Missions to play, in this order: indices or objective names, comma separated")
       ->type_name("LIST")
       ->check(kMissionList);
-  app.add_option("--days", options.days,
-                 "Play this many sessions a day apart, each a new start of the app on the same save")
+  app.add_option(
+         "--days", options.days,
+         "Play this many sessions a day apart, each a new start of the app on the same save")
       ->check(CLI::Range(1, 365))
       ->capture_default_str();
   app.add_option_function<std::string>(
-         "--clock", [&options](const std::string& clock) { options.system_clock = clock == "system"; },
-         "The device clock: fixed (a fresh save starts on a fixed date, a continued one a day after "
+         "--clock",
+         [&options](const std::string& clock) { options.system_clock = clock == "system"; },
+         "The device clock: fixed (a fresh save starts on a fixed date, a continued one a day "
+         "after "
          "its last play) or system (the machine's clock)")
       ->check(CLI::IsMember({"fixed", "system"}))
       ->default_str("fixed");
@@ -195,8 +198,9 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
       ->check(kMissionList);
   window->add_option("--frames", options.frames, "Close the window after N frames")
       ->check(kUnsignedDecimal);
-  window->add_option("--screenshot", options.screenshot,
-                     "Write the frame at which the window closes to FILE.png")
+  window
+      ->add_option("--screenshot", options.screenshot,
+                   "Write the frame at which the window closes to FILE.png")
       ->type_name("FILE");
   return window;
 }

@@ -10,7 +10,8 @@
 namespace police {
 
 // 2027-01-01 00:00.
-const Ticks DeviceClock::kFreshStart = kUnixEpochTicks + 1'798'761'600LL * timespan::kTicksPerSecond;
+const Ticks DeviceClock::kFreshStart =
+    kUnixEpochTicks + 1'798'761'600LL * timespan::kTicksPerSecond;
 
 std::string DeviceClock::Path(const std::string& dataDirectory) {
   return (std::filesystem::path(dataDirectory) / "prefs" / "play-clock").string();
@@ -33,7 +34,9 @@ DeviceClock::DeviceClock(const std::string& dataDirectory, bool systemClock, boo
   have_end_ = true;
 }
 
-Ticks DeviceClock::Base() const { return system_ ? SystemLocalClock().Now() + days_moved_ : session_start_; }
+Ticks DeviceClock::Base() const {
+  return system_ ? SystemLocalClock().Now() + days_moved_ : session_start_;
+}
 
 Ticks DeviceClock::Now() const {
   return Base() + (real_seconds_ && !system_ ? timespan::FromSeconds(real_seconds_()) : 0);

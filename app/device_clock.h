@@ -46,9 +46,9 @@ class DeviceClock : public LocalClock {
   bool system_;
   bool keep_;
   std::string store_error_;
-  Ticks session_start_ = 0;   // fixed clock: the session's start
-  Ticks days_moved_ = 0;      // system clock: the days the play moved on
-  Ticks last_end_ = 0;        // the end of the previous session (or play)
+  Ticks session_start_ = 0;  // fixed clock: the session's start
+  Ticks days_moved_ = 0;     // system clock: the days the play moved on
+  Ticks last_end_ = 0;       // the end of the previous session (or play)
   bool have_end_ = false;
   int sessions_ = 0;
   std::function<double()> real_seconds_;

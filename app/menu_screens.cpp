@@ -84,7 +84,8 @@ std::optional<bool> MenuScreens::ReachMenu() {
     say_("Start-up: the main menu loads behind the loading panel.");
   }
   if (!WaitForPanel("MainPanel", 10)) return std::nullopt;
-  say_("Main menu: cash " + Text("CashLabel") + "; daily chest: " + Trimmed(Text("DailyRewardTimer")));
+  say_("Main menu: cash " + Text("CashLabel") +
+       "; daily chest: " + Trimmed(Text("DailyRewardTimer")));
   return popup;
 }
 
@@ -108,8 +109,8 @@ int MenuScreens::ClaimChest() {
     const int before = Cash();
     Press(*chest.Component<PushButton>());
     paid = Cash() - before;
-    say_("Daily rewards: claimed the chest of " + day + ", paid " + std::to_string(paid) + ", cash " +
-         std::to_string(Cash()));
+    say_("Daily rewards: claimed the chest of " + day + ", paid " + std::to_string(paid) +
+         ", cash " + std::to_string(Cash()));
     break;
   }
   Press("CloseRewardsButton");
@@ -120,7 +121,8 @@ int MenuScreens::ClaimChest() {
 int MenuScreens::GarageIndex() const { return std::atoi(Text("CarCountText").c_str()) - 1; }
 
 void MenuScreens::BrowseTo(int index) {
-  for (int tries = 0; tries < kGarageSize && GarageIndex() != index; ++tries) Press("NextVehicleButton");
+  for (int tries = 0; tries < kGarageSize && GarageIndex() != index; ++tries)
+    Press("NextVehicleButton");
 }
 
 MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
@@ -133,7 +135,8 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
     const int i = GarageIndex();
     if (i >= 0 && i < kGarageSize) {
       Seen& v = garage[static_cast<std::size_t>(i)];
-      v = {Text("CarNameText"), Shown("GaragePlayButton") != nullptr, std::atoi(Text("VehiclePriceText").c_str())};
+      v = {Text("CarNameText"), Shown("GaragePlayButton") != nullptr,
+           std::atoi(Text("VehiclePriceText").c_str())};
       // "1/3": videos watched towards it, of those needed.
       const std::string count = Text("TotalAdsToWatch");
       if (const std::size_t slash = count.find('/'); !v.unlocked && slash != std::string::npos) {
@@ -155,7 +158,8 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
     Press("BuyButton");
     bought.price = before - Cash();
     if (Shown("GaragePlayButton") == nullptr) {
-      say_("Garage: buying the " + garage[static_cast<std::size_t>(bought.vehicle)].name + " failed");
+      say_("Garage: buying the " + garage[static_cast<std::size_t>(bought.vehicle)].name +
+           " failed");
       bought = {};
     } else {
       say_("Garage: bought the " + garage[static_cast<std::size_t>(bought.vehicle)].name + " for " +
@@ -163,9 +167,11 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
     }
   }
   // Its own: the one bought, else the one shown on opening, or the first if that one was locked.
-  const int own = bought.vehicle >= 0 ? bought.vehicle
-                  : start >= 0 && start < kGarageSize && garage[static_cast<std::size_t>(start)].unlocked ? start
-                                                                                                         : 0;
+  const int own =
+      bought.vehicle >= 0 ? bought.vehicle
+      : start >= 0 && start < kGarageSize && garage[static_cast<std::size_t>(start)].unlocked
+          ? start
+          : 0;
   if (bought.vehicle < 0)
     say_("Garage: nothing new within " + std::to_string(cash) + " cash; keeping the " +
          garage[static_cast<std::size_t>(own)].name);
@@ -176,7 +182,8 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
   return bought;
 }
 
-MenuScreens::GarageVideo MenuScreens::WatchTowardsUnlock(const std::vector<Seen>& garage, int cash) {
+MenuScreens::GarageVideo MenuScreens::WatchTowardsUnlock(const std::vector<Seen>& garage,
+                                                         int cash) {
   GarageVideo video;
   int left = 0;
   for (int i = 0; i < kGarageSize; ++i) {
@@ -197,12 +204,13 @@ MenuScreens::GarageVideo MenuScreens::WatchTowardsUnlock(const std::vector<Seen>
     return {};
   }
   // The count moves half a second after the reward; the last video unlocks the vehicle.
-  runner_.RunUntil([&] { return Shown("GaragePlayButton") || Text("TotalAdsToWatch") != before; }, 1.5);
+  runner_.RunUntil([&] { return Shown("GaragePlayButton") || Text("TotalAdsToWatch") != before; },
+                   1.5);
   video.unlocked = Shown("GaragePlayButton") != nullptr;
   video.needed = target.needed;
   video.watched = video.unlocked ? target.needed : std::atoi(Text("TotalAdsToWatch").c_str());
-  say_("Garage: watched a video towards the " + target.name + ": " + std::to_string(video.watched) + "/" +
-       std::to_string(video.needed) + (video.unlocked ? ", unlocked" : ""));
+  say_("Garage: watched a video towards the " + target.name + ": " + std::to_string(video.watched) +
+       "/" + std::to_string(video.needed) + (video.unlocked ? ", unlocked" : ""));
   return video;
 }
 

@@ -1,7 +1,7 @@
 #include "app/play.h"
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -26,9 +26,9 @@ namespace {
 
 // The session's figures join the play's, its cash changes the ledger, in the order they came.
 void AddSession(PlayReport& report, SessionOutcome&& s) {
-  report.sessions.push_back({s.day, s.reached_game, s.privacy_popup, s.chest_reward, s.vehicle_bought,
-                             s.vehicle_used, s.free_cash, s.garage_video.vehicle, s.garage_video.watched,
-                             s.garage_video.needed, s.cash_after});
+  report.sessions.push_back({s.day, s.reached_game, s.privacy_popup, s.chest_reward,
+                             s.vehicle_bought, s.vehicle_used, s.free_cash, s.garage_video.vehicle,
+                             s.garage_video.watched, s.garage_video.needed, s.cash_after});
   if (s.chest_reward != 0) report.ledger.push_back({"chest", s.chest_reward});
   if (s.vehicle_bought >= 0) report.ledger.push_back({"vehicle", -s.vehicle_price});
   for (HouseAdSeen& ad : s.house_ads) report.house_ads.push_back(std::move(ad));
@@ -80,8 +80,8 @@ std::unique_ptr<SqlitePreferenceStore> OpenSave(const DataDirectoryLock& lock,
                                                 const std::string& dataDirectory, Log& log) {
   if (lock.state() == DataDirectoryLock::State::Held)
     return SqlitePreferenceStore::Open(dataDirectory, log);
-  return SqlitePreferenceStore::MemoryOnly(log,
-                                           "the data directory cannot be locked: " + lock.Message());
+  return SqlitePreferenceStore::MemoryOnly(
+      log, "the data directory cannot be locked: " + lock.Message());
 }
 
 int RunPlay(const Options& options, PlayReport* out) {
@@ -108,9 +108,9 @@ int RunPlay(const Options& options, PlayReport* out) {
   std::unique_ptr<StoreTrace> trace;
   std::string traceError;
   if (!options.store_trace.empty()) {
-    trace = std::make_unique<StoreTrace>(
-        *prefs, SqlitePreferenceStore::DatabasePath(options.data_dir), options.store_trace,
-        traceError);
+    trace =
+        std::make_unique<StoreTrace>(*prefs, SqlitePreferenceStore::DatabasePath(options.data_dir),
+                                     options.store_trace, traceError);
     if (!traceError.empty()) {
       log.Diagnostics().Error(traceError);
       return exit_status::kReportNotWritten;
@@ -156,13 +156,11 @@ int RunPlay(const Options& options, PlayReport* out) {
     reportWritten = false;
   }
   if (out) *out = report;
-  const bool everyMissionWon =
-      std::all_of(report.missions.begin(), report.missions.end(),
-                  [](const MissionOutcome& m) { return m.won; }) &&
-      std::all_of(report.sessions.begin(), report.sessions.end(),
-                  [](const SessionReport& d) { return d.reached_game; });
+  const bool everyMissionWon = std::all_of(report.missions.begin(), report.missions.end(),
+                                           [](const MissionOutcome& m) { return m.won; }) &&
+                               std::all_of(report.sessions.begin(), report.sessions.end(),
+                                           [](const SessionReport& d) { return d.reached_game; });
   return exit_status::AfterPlay(reportWritten, report.save_problem.empty(), everyMissionWon);
 }
 
 }  // namespace police
-

@@ -12,7 +12,8 @@ namespace police {
 
 namespace {
 // Every format is listed, shown or not.
-constexpr const char* kAdFormats[] = {"banner", "interstitial", "rewarded", "rewarded-interstitial", "app-open"};
+constexpr const char* kAdFormats[] = {"banner", "interstitial", "rewarded", "rewarded-interstitial",
+                                      "app-open"};
 
 int ShownOf(const AdsReport& ads, const char* format) {
   const auto it = ads.shown.find(format);
@@ -54,21 +55,23 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                         {"cash_after", m.cash_after}});
   nlohmann::ordered_json sessions = nlohmann::ordered_json::array();
   for (const SessionReport& d : report.sessions)
-    sessions.push_back({{"day", d.day},
-                        {"privacy_popup", d.privacy_popup ? "accepted" : "not shown"},
-                        {"chest_reward", d.chest_reward},
-                        {"vehicle_bought", d.vehicle_bought >= 0 ? nlohmann::ordered_json(d.vehicle_bought)
-                                                                 : nlohmann::ordered_json(nullptr)},
-                        {"vehicle_used", d.vehicle_used},
-                        {"free_cash", d.free_cash},
-                        {"garage_video", d.video_vehicle >= 0
-                                             ? nlohmann::ordered_json{{"vehicle", d.video_vehicle},
-                                                                      {"watched", d.video_watched},
-                                                                      {"needed", d.video_needed}}
-                                             : nlohmann::ordered_json(nullptr)},
-                        {"cash_after", d.cash_after}});
+    sessions.push_back(
+        {{"day", d.day},
+         {"privacy_popup", d.privacy_popup ? "accepted" : "not shown"},
+         {"chest_reward", d.chest_reward},
+         {"vehicle_bought", d.vehicle_bought >= 0 ? nlohmann::ordered_json(d.vehicle_bought)
+                                                  : nlohmann::ordered_json(nullptr)},
+         {"vehicle_used", d.vehicle_used},
+         {"free_cash", d.free_cash},
+         {"garage_video", d.video_vehicle >= 0
+                              ? nlohmann::ordered_json{{"vehicle", d.video_vehicle},
+                                                       {"watched", d.video_watched},
+                                                       {"needed", d.video_needed}}
+                              : nlohmann::ordered_json(nullptr)},
+         {"cash_after", d.cash_after}});
   nlohmann::ordered_json ledger = nlohmann::ordered_json::array();
-  for (const LedgerEntry& e : report.ledger) ledger.push_back({{"what", e.what}, {"amount", e.amount}});
+  for (const LedgerEntry& e : report.ledger)
+    ledger.push_back({{"what", e.what}, {"amount", e.amount}});
   nlohmann::ordered_json houseAds = nlohmann::ordered_json::array();
   for (const HouseAdSeen& ad : report.house_ads)
     houseAds.push_back({{"day", ad.day},
@@ -136,8 +139,8 @@ std::string SummaryTable(const PlayReport& r) {
                 "  house ads shown    %d of %zu\n",
                 won, r.missions.size(), earned, r.cash,
                 r.cash == std::numeric_limits<int>::max() ? ", its maximum" : "", r.game_seconds,
-                r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines, r.sessions.size(), chests,
-                bought, houseAds, r.house_ads.size());
+                r.wall_seconds, speedUp, r.refuels, r.sounds, r.log_lines, r.sessions.size(),
+                chests, bought, houseAds, r.house_ads.size());
   std::string table = text;
   std::string shownAds;
   for (const char* format : kAdFormats)
@@ -146,7 +149,8 @@ std::string SummaryTable(const PlayReport& r) {
   table += "  ads shown          " + (shownAds.empty() ? std::string("none") : shownAds) + "\n";
   table += "  ad loads failed    " + std::to_string(r.ads.failed_loads) + "\n";
   table += "  rewards paid       fuel " + std::to_string(r.ads.fuel_rewards) + ", garage " +
-           std::to_string(r.ads.garage_rewards) + ", menu " + std::to_string(r.ads.menu_rewards) + "\n";
+           std::to_string(r.ads.garage_rewards) + ", menu " + std::to_string(r.ads.menu_rewards) +
+           "\n";
   if (!r.log_path.empty())
     table += "  log file           " + r.log_path +
              (r.log_problem.empty() ? "" : " (" + r.log_problem + ")") + "\n";

@@ -59,7 +59,7 @@ struct PlayReport {
   int cash = 0;
   std::size_t sounds = 0;
   std::size_t log_lines = 0;
-  std::string log_path;  // empty: no log file could be written
+  std::string log_path;     // empty: no log file could be written
   std::string log_problem;  // why lines are missing from the log file; empty when none are
   std::string save_path;
   std::string save_problem;  // why the save was not kept; empty when it was

@@ -174,7 +174,8 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   } else {
     say("Could not get from the start-up scene into the game.");
   }
-  if (UserProfileManager* profile = UserProfileManager::Instance.Get()) out.cash_after = profile->Cash();
+  if (UserProfileManager* profile = UserProfileManager::Instance.Get())
+    out.cash_after = profile->Cash();
   out.frames = runner.Frames();
   out.game_seconds = world.Time().Now();
   out.sounds = systems.audio.HeardCount();

@@ -222,7 +222,9 @@ class PlayerControls {
   }
 
   // Steering, throttle and brake towards a point at a wanted speed, as a thumb would.
-  static void SteerTowards(Vehicle& v, Vector3 towards, float targetKmh) { Steer(v, towards, targetKmh); }
+  static void SteerTowards(Vehicle& v, Vector3 towards, float targetKmh) {
+    Steer(v, towards, targetKmh);
+  }
   static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
   bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
@@ -240,7 +242,6 @@ class PlayerControls {
   }
 
  private:
-
   static void Steer(Vehicle& v, Vector3 towards, float targetKmh) {
     const Vector3 to = Flat(towards - v.Object().Position()).Normalized();
     const Vector3 forward = Flat(v.Object().Forward()).Normalized();

@@ -55,8 +55,8 @@ std::string CheckArguments(const Options& options) {
 int RunPrefsCommand(const Options& options) {
   if (std::string error = CheckArguments(options); !error.empty())
     return Fail(error, exit_status::kUsage);
-  const bool writes = options.prefs_action == PrefsAction::Set ||
-                      options.prefs_action == PrefsAction::Delete;
+  const bool writes =
+      options.prefs_action == PrefsAction::Set || options.prefs_action == PrefsAction::Delete;
   // A running game would overwrite the change, or lose its own: writes wait for it to finish.
   // Reads see its last committed frame.
   std::optional<DataDirectoryLock> lock;
@@ -65,9 +65,9 @@ int RunPrefsCommand(const Options& options) {
     if (lock->state() == DataDirectoryLock::State::Busy)
       return Fail(lock->Message() + "; try again once it has finished", exit_status::kBusy);
   }
-  auto opened = PreferenceInspector::Open(options.data_dir,
-                                          writes ? PreferenceInspector::Access::ReadWrite
-                                                 : PreferenceInspector::Access::ReadOnly);
+  auto opened =
+      PreferenceInspector::Open(options.data_dir, writes ? PreferenceInspector::Access::ReadWrite
+                                                         : PreferenceInspector::Access::ReadOnly);
   if (!opened.ok()) return Fail(opened.error);
   PreferenceInspector& store = *opened.value;
 

@@ -29,7 +29,7 @@ void BM_AdCallbackHandOff(benchmark::State& state) {
                                       [&total](const PaidEvent& e) { total += e.value; });
   PaidEvent event{1};
   for (auto _ : state) {
-    callback(event);  // on the SDK's thread
+    callback(event);       // on the SDK's thread
     executor.RunQueued();  // at the start of the next frame
   }
   benchmark::DoNotOptimize(total);

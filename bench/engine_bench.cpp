@@ -28,14 +28,30 @@ void AddMixed(World& world, int n, std::vector<Behaviour*>& order) {
     SceneObject& o = world.CreateObject("o");
     Behaviour* b = nullptr;
     switch (i % 8) {
-      case 0: b = &o.Add<Spinner<1>>(); break;
-      case 1: b = &o.Add<Spinner<2>>(); break;
-      case 2: b = &o.Add<Spinner<3>>(); break;
-      case 3: b = &o.Add<Spinner<4>>(); break;
-      case 4: b = &o.Add<Spinner<5>>(); break;
-      case 5: b = &o.Add<Spinner<6>>(); break;
-      case 6: b = &o.Add<Spinner<7>>(); break;
-      default: b = &o.Add<Spinner<8>>(); break;
+      case 0:
+        b = &o.Add<Spinner<1>>();
+        break;
+      case 1:
+        b = &o.Add<Spinner<2>>();
+        break;
+      case 2:
+        b = &o.Add<Spinner<3>>();
+        break;
+      case 3:
+        b = &o.Add<Spinner<4>>();
+        break;
+      case 4:
+        b = &o.Add<Spinner<5>>();
+        break;
+      case 5:
+        b = &o.Add<Spinner<6>>();
+        break;
+      case 6:
+        b = &o.Add<Spinner<7>>();
+        break;
+      default:
+        b = &o.Add<Spinner<8>>();
+        break;
     }
     order.push_back(b);
   }

@@ -115,8 +115,8 @@ void BM_AllPairsOverlap(benchmark::State& state) {
       for (std::size_t j = i + 1; j < boxes.size(); ++j) {
         const Box& a = boxes[i];
         const Box& b = boxes[j];
-        overlaps += a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.z <= b.hi.z &&
-                    b.lo.z <= a.hi.z && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
+        overlaps += a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.z <= b.hi.z && b.lo.z <= a.hi.z &&
+                    a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
       }
     benchmark::DoNotOptimize(overlaps);
   }
@@ -131,6 +131,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"physics_vs_integrate", "BM_PhysicsStep/1000", "BM_IntegrateOnly/1000", 50},
        {"physics_scaling_10k_vs_1k", "BM_PhysicsStep/10000", "BM_PhysicsStep/1000", 12},
-       {"physics_vs_allpairs_10k", "BM_PhysicsStep/10000",
-        "BM_AllPairsOverlap/10000/iterations:2", 0.1}});
+       {"physics_vs_allpairs_10k", "BM_PhysicsStep/10000", "BM_AllPairsOverlap/10000/iterations:2",
+        0.1}});
 }

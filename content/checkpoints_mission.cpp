@@ -150,12 +150,11 @@ void BuildCheckpointsMission(World& w, const MissionSite& site, MissionInfo& inf
   const BlockLoop loop = LoopBesideZone(site);
   const RoadNetwork& roads = *site.roads;
   // Ahead along the zone's street, round the block, and back along the zone's street.
-  const Vector3 spots[kCheckpointCount] = {
-      RoadPoint(roads, loop.a, loop.b, Shifted(site, 0.85f)),
-      RoadPoint(roads, loop.b, loop.b2, Shifted(site, 0.5f)),
-      RoadPoint(roads, loop.b2, loop.a2, Shifted(site, 0.5f)),
-      RoadPoint(roads, loop.a2, loop.a, Shifted(site, 0.5f)),
-      RoadPoint(roads, loop.a, loop.b, Shifted(site, 0.25f))};
+  const Vector3 spots[kCheckpointCount] = {RoadPoint(roads, loop.a, loop.b, Shifted(site, 0.85f)),
+                                           RoadPoint(roads, loop.b, loop.b2, Shifted(site, 0.5f)),
+                                           RoadPoint(roads, loop.b2, loop.a2, Shifted(site, 0.5f)),
+                                           RoadPoint(roads, loop.a2, loop.a, Shifted(site, 0.5f)),
+                                           RoadPoint(roads, loop.a, loop.b, Shifted(site, 0.25f))};
   SceneObject* checkpoints[kCheckpointCount] = {};
   for (int i = 0; i < kCheckpointCount; ++i) {
     const std::string name = "Checkpoint_" + std::to_string(i);

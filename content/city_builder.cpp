@@ -80,7 +80,7 @@ void AddBuildings(const CityLayout& layout, const Area& block, float centrality,
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       if (n > 2 && i > 0 && i < n - 1 && j > 0 && j < n - 1) continue;  // the courtyard
-      if (rng.Range(0.0f, 1.0f) < 0.1f) continue;                          // an empty lot
+      if (rng.Range(0.0f, 1.0f) < 0.1f) continue;                       // an empty lot
       const float w = lot * rng.Range(0.55f, 0.9f);
       const float d = lot * rng.Range(0.55f, 0.9f);
       const float h = rng.Range(6.0f, 16.0f) + 40.0f * centrality * rng.Range(0.0f, 1.0f);

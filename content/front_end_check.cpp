@@ -66,13 +66,15 @@ void CheckMenu(const World& world, Checker& check) {
   if (menu->CashText.empty()) check.Fault("MainmenuManager.CashText is empty");
   for (const auto& label : menu->CashText) check.Set(label, "MainmenuManager.CashText entry");
   const int count = static_cast<int>(menu->Panels.size());
-  if (count < 3) return check.Fault("MainmenuManager.Panels has " + std::to_string(count) +
-                                    " panels; the main, garage and back-key panels need 3");
+  if (count < 3)
+    return check.Fault("MainmenuManager.Panels has " + std::to_string(count) +
+                       " panels; the main, garage and back-key panels need 3");
   for (int i = 0; i < count; ++i) {
     const Handle<SceneObject>& panel = menu->Panels[static_cast<std::size_t>(i)];
     const std::string where = "MainmenuManager.Panels[" + std::to_string(i) + "]";
     check.Set(panel, where);
-    if (panel && panel->Component<PanelGroup>() == nullptr) check.Fault(where + " has no PanelGroup");
+    if (panel && panel->Component<PanelGroup>() == nullptr)
+      check.Fault(where + " has no PanelGroup");
     if (panel && panel->IsActive() != (i == 0))
       check.Fault(where + (i == 0 ? " does not start shown" : " starts shown"));
   }
@@ -143,7 +145,8 @@ void CheckDailyRewards(const World& world, Checker& check) {
   if (chest == nullptr) return;
   if (chest->Component<PushButton>() == nullptr) check.Fault("the chest template has no button");
   if (chest->ChildCount() <= Daily_Reward_Manager::kImageChild)
-    return check.Fault("the chest template has " + std::to_string(chest->ChildCount()) + " children, not 7");
+    return check.Fault("the chest template has " + std::to_string(chest->ChildCount()) +
+                       " children, not 7");
   for (std::size_t child : {Daily_Reward_Manager::kCaptionChild, Daily_Reward_Manager::kAmountChild,
                             Daily_Reward_Manager::kStatusChild})
     if (chest->ChildAt(child).Component<TextLabel>() == nullptr)
@@ -167,13 +170,16 @@ void CheckHouseAds(const World& world, Checker& check) {
                        " Orvo_Managers, not 1");
   const Orvo_Manager& manager = *managers.front();
   const auto* menu = world.FindSingle<MainmenuManager>();
-  const SceneObject* mainPanel = menu && !menu->Panels.empty() ? menu->Panels.front().Get() : nullptr;
-  const SceneObject* backPanel = menu && !menu->Panels.empty() ? menu->Panels.back().Get() : nullptr;
+  const SceneObject* mainPanel =
+      menu && !menu->Panels.empty() ? menu->Panels.front().Get() : nullptr;
+  const SceneObject* backPanel =
+      menu && !menu->Panels.empty() ? menu->Panels.back().Get() : nullptr;
   std::vector<std::pair<bool, int>> seen;
   for (const Orvo_Handler* slot : world.FindAll<Orvo_Handler>()) {
     const std::string where = "house-ad slot \"" + slot->Object().Name() + "\"";
     const bool back = slot->backscreen_ad;
-    if (slot->Object().Component<TextureImage>() == nullptr) check.Fault(where + " has no TextureImage");
+    if (slot->Object().Component<TextureImage>() == nullptr)
+      check.Fault(where + " has no TextureImage");
     if (slot->bannerID < 1 || (back && slot->bannerID > manager.Backscreen_AdLimit))
       check.Fault(where + " shows banner " + std::to_string(slot->bannerID) + " of " +
                   (back ? "the back screen's " + std::to_string(manager.Backscreen_AdLimit)
@@ -201,7 +207,8 @@ std::vector<std::string> CheckStartupScene(const World& world) {
   } else {
     check.Set(policy->GDPR_Popup, "PolicyGDRP.GDPR_Popup");
     check.Set(policy->LoadingPanel, "PolicyGDRP.LoadingPanel");
-    if (policy->GDPR_Popup && policy->GDPR_Popup->IsActive()) check.Fault("the privacy popup starts shown");
+    if (policy->GDPR_Popup && policy->GDPR_Popup->IsActive())
+      check.Fault("the privacy popup starts shown");
   }
   if (world.FindSingle<GDPRScript>() == nullptr) check.Fault("the scene has no GDPRScript");
   const SceneEntry* next = world.Scenes().At(PolicyGDRP::kNextSceneIndex);

@@ -44,7 +44,9 @@ namespace {
 
 using Clip = std::shared_ptr<const SoundClip>;
 
-Clip MakeClip(const char* name, double seconds) { return std::make_shared<SoundClip>(name, seconds); }
+Clip MakeClip(const char* name, double seconds) {
+  return std::make_shared<SoundClip>(name, seconds);
+}
 
 SceneObject& Panel(World& w, const char* name, SceneObject& parent, bool active = false) {
   SceneObject& o = w.CreateObject(name, &parent);
@@ -229,15 +231,24 @@ SceneObject& BuildVehicle(World& w, SceneObject& parent, int index, const Vehicl
 
 void BuildMissionObjects(World& w, ObjectiveKind kind, const MissionSite& site, MissionInfo& info) {
   switch (kind) {
-    case ObjectiveKind::Checkpoints: return BuildCheckpointsMission(w, site, info);
-    case ObjectiveKind::Follow: return BuildFollowMission(w, site, info);
-    case ObjectiveKind::Pursuit: return BuildPursuitMission(w, site, info);
-    case ObjectiveKind::Collectables: return BuildCollectablesMission(w, site, info);
-    case ObjectiveKind::SpeedTrap: return BuildSpeedTrapMission(w, site, info);
-    case ObjectiveKind::BankRobbers: return BuildBankRobbersMission(w, site, info);
-    case ObjectiveKind::Animals: return BuildAnimalsMission(w, site, info);
-    case ObjectiveKind::Boxes: return BuildBoxesMission(w, site, info);
-    case ObjectiveKind::Stones: return BuildStonesMission(w, site, info);
+    case ObjectiveKind::Checkpoints:
+      return BuildCheckpointsMission(w, site, info);
+    case ObjectiveKind::Follow:
+      return BuildFollowMission(w, site, info);
+    case ObjectiveKind::Pursuit:
+      return BuildPursuitMission(w, site, info);
+    case ObjectiveKind::Collectables:
+      return BuildCollectablesMission(w, site, info);
+    case ObjectiveKind::SpeedTrap:
+      return BuildSpeedTrapMission(w, site, info);
+    case ObjectiveKind::BankRobbers:
+      return BuildBankRobbersMission(w, site, info);
+    case ObjectiveKind::Animals:
+      return BuildAnimalsMission(w, site, info);
+    case ObjectiveKind::Boxes:
+      return BuildBoxesMission(w, site, info);
+    case ObjectiveKind::Stones:
+      return BuildStonesMission(w, site, info);
   }
 }
 
@@ -328,7 +339,8 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   missions.TimmerText = Label(w, "CountdownLabel", hud);
   Button(w, "PauseButton", hud, game, GameplayManager::kPauseResumeGame);
   Button(w, "RespawnButton", hud, game, GameplayManager::kRespawnCar);
-  game.EnableSirenBtn = Button(w, "EnableSirenBtn", hud, game, GameplayManager::kEnableSiren).Object();
+  game.EnableSirenBtn =
+      Button(w, "EnableSirenBtn", hud, game, GameplayManager::kEnableSiren).Object();
   PushButton& sirenOff = Button(w, "DisableSirenBtn", hud, game, GameplayManager::kDisableSiren);
   sirenOff.Object().Deactivate();
   game.DisableSirenBtn = sirenOff.Object();
@@ -420,7 +432,8 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   const auto catalogueMissions = MissionCatalogue();
   const std::vector<MissionPlace> places =
       MissionPlaces(layout, static_cast<int>(catalogueMissions.size()), settings.placement_seed);
-  for (const MissionPlace& p : places) layout.clearAreas.push_back({p.open_ground, kOpenGroundRadius});
+  for (const MissionPlace& p : places)
+    layout.clearAreas.push_back({p.open_ground, kOpenGroundRadius});
   const CityObjects city = BuildCity(w, envirnment, focus, layout);
 
   SceneObject& overlayObject = w.CreateObject("NavigationOverlay");
@@ -438,7 +451,7 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   SceneObject& spots = w.CreateObject("StartSpots");
   Handle<SceneObject>* pos[] = {&game.pos1, &game.pos2, &game.pos3, &game.pos4,
                                 &game.pos5, &game.pos6, &game.pos7};
-  const SharedSetup shared{&officer,   &walkingCam, &walkingControls,
+  const SharedSetup shared{&officer,    &walkingCam,    &walkingControls,
                            &drivingCam, &drivingCanvas, &game};
   const Clip siren = MakeClip("siren", 4.0);
   const auto catalogue = VehicleCatalogue();
@@ -484,8 +497,8 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
     zone.Add<MissionSelectionHandler>().LevelNumber = index;
     w.CreateObject("Beacon", &zone).Add<LookAtTarget>();
 
-    SceneObject& root = w.CreateObject(std::string(gameplay_scene::kMissionRoot) +
-                                           std::to_string(index), &missionObjects);
+    SceneObject& root = w.CreateObject(
+        std::string(gameplay_scene::kMissionRoot) + std::to_string(index), &missionObjects);
     root.Deactivate();
     MissionInfo info;
     info.MissionNumber = index + 1;
@@ -499,8 +512,8 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
       info.IsTimeLimited = true;
       info.MissionTime = limit->second;
     }
-    const MissionSite site{index, places[i].zone, places[i].open_ground, &roads, &root,
-                           places[i].shift};
+    const MissionSite site{index,  places[i].zone, places[i].open_ground,
+                           &roads, &root,          places[i].shift};
     BuildMissionObjects(w, entry.objective, site, info);
     // The briefing sequence: a short camera move, then the briefing panel.
     SceneObject& sequence = w.CreateObject("BriefingTimeline_" + std::to_string(index), &timelines);

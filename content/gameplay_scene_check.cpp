@@ -54,7 +54,8 @@ void CheckController(const World& world, Checker& check) {
       {&game->pos6, "pos6"},
       {&game->pos7, "pos7"},
   };
-  for (const auto& [handle, name] : objects) check.Set(*handle, std::string("GameplayManager.") + name);
+  for (const auto& [handle, name] : objects)
+    check.Set(*handle, std::string("GameplayManager.") + name);
   check.Set(game->FuelImageFillBar, "GameplayManager.FuelImageFillBar");
   check.Set(game->Fuel2xImageFillBar, "GameplayManager.Fuel2xImageFillBar");
   if (game->CashText.empty()) check.Fault("GameplayManager.CashText is empty");
@@ -90,8 +91,8 @@ void CheckMissions(const World& world, Checker& check) {
         {&m.DisableObjectsInMissions, "DisableObjectsInMissions"},
     };
     for (const auto& [list, name] : lists) {
-      const bool switchedOn = list != &m.DisableMissionObjectsBeforeMissionStart &&
-                              list != &m.DisableObjectsInMissions;
+      const bool switchedOn =
+          list != &m.DisableMissionObjectsBeforeMissionStart && list != &m.DisableObjectsInMissions;
       for (const Handle<SceneObject>& entry : *list) {
         if (!entry) {
           check.Fault(where + " " + name + " has an empty entry");

@@ -36,7 +36,8 @@ void BuildGarage(World& w, SceneObject& panel, SceneObject& stage, MainmenuManag
   garage.CarCountText = Label(w, "CarCountText", panel);
   Button(w, "NextVehicleButton", panel, garage, VehicleLockHander::kNextVehicle);
   Button(w, "PreviousVehicleButton", panel, garage, VehicleLockHander::kPreviousVehicle);
-  garage.PlayButton = Button(w, "GaragePlayButton", panel, menu, MainmenuManager::kPlayGame).Object();
+  garage.PlayButton =
+      Button(w, "GaragePlayButton", panel, menu, MainmenuManager::kPlayGame).Object();
   SceneObject& unlock = w.CreateObject("UnlockPanel", &panel);
   garage.UnlockPanel = unlock;
   garage.VehiclePriceText = Label(w, "VehiclePriceText", unlock);
@@ -74,14 +75,16 @@ Daily_Reward_Manager& BuildDailyRewards(World& w, SceneObject& panel, MainmenuMa
   templates.Deactivate();
   SceneObject& chest = w.CreateObject("DailyRewardPrefab", &templates);
   chest.Add<PushButton>();
-  for (const char* part : {"Frame", "Glow", "Ribbon"}) w.CreateObject(part, &chest).Add<Image>().Picture(part);
+  for (const char* part : {"Frame", "Glow", "Ribbon"})
+    w.CreateObject(part, &chest).Add<Image>().Picture(part);
   Label(w, "DayLabel", chest);
   Label(w, "AmountLabel", chest);
   Label(w, "StatusLabel", chest);
   w.CreateObject("RewardImage", &chest).Add<Image>();
   rewards.DailyRewardPrefab = chest;
 
-  PushButton& close = Button(w, "CloseRewardsButton", panel, rewards, Daily_Reward_Manager::kCloseDailyReward);
+  PushButton& close =
+      Button(w, "CloseRewardsButton", panel, rewards, Daily_Reward_Manager::kCloseDailyReward);
   close.Clicked().Add(menu, std::string(MainmenuManager::kEnablePanel), main_menu::kMainPanel);
   return rewards;
 }
@@ -132,8 +135,8 @@ void BuildMainMenuScene(World& w, const MainMenuSettings& settings) {
   SceneObject& rewardsPanel = Panel(w, "DailyRewardsPanel", canvas);
   cash(rewardsPanel);
   Daily_Reward_Manager& rewards = BuildDailyRewards(w, rewardsPanel, menu, mainTimer);
-  PushButton& rewardsButton =
-      Button(w, "DailyRewardButton", main, menu, MainmenuManager::kEnablePanel, main_menu::kRewardsPanel);
+  PushButton& rewardsButton = Button(w, "DailyRewardButton", main, menu,
+                                     MainmenuManager::kEnablePanel, main_menu::kRewardsPanel);
   rewardsButton.Clicked().Add(rewards, std::string(Daily_Reward_Manager::kOpenDailyReward));
 
   SceneObject& settingsPanel = Panel(w, "SettingsPanel", canvas);

@@ -15,9 +15,9 @@ class SceneObject;
 
 // Where a mission is played and what it may use.
 struct MissionSite {
-  int index = 0;              // the mission's index in the catalogue
-  Vector3 zone;               // the zone that opens its briefing, on a street
-  Vector3 open_ground;        // the middle of a block kept free of props, 40 m around
+  int index = 0;        // the mission's index in the catalogue
+  Vector3 zone;         // the zone that opens its briefing, on a street
+  Vector3 open_ground;  // the middle of a block kept free of props, 40 m around
   const RoadNetwork* roads = nullptr;
   SceneObject* root = nullptr;  // the mission's own root object, inactive, under "Missions"
   // A fraction of a street's length that the points laid along streets (checkpoints,

@@ -4,15 +4,24 @@ namespace police {
 
 std::string_view ObjectiveName(ObjectiveKind kind) {
   switch (kind) {
-    case ObjectiveKind::Checkpoints: return "checkpoints";
-    case ObjectiveKind::Follow: return "follow";
-    case ObjectiveKind::Pursuit: return "pursuit";
-    case ObjectiveKind::Collectables: return "collectables";
-    case ObjectiveKind::SpeedTrap: return "speed_trap";
-    case ObjectiveKind::BankRobbers: return "bank_robbers";
-    case ObjectiveKind::Animals: return "animals";
-    case ObjectiveKind::Boxes: return "boxes";
-    case ObjectiveKind::Stones: return "stones";
+    case ObjectiveKind::Checkpoints:
+      return "checkpoints";
+    case ObjectiveKind::Follow:
+      return "follow";
+    case ObjectiveKind::Pursuit:
+      return "pursuit";
+    case ObjectiveKind::Collectables:
+      return "collectables";
+    case ObjectiveKind::SpeedTrap:
+      return "speed_trap";
+    case ObjectiveKind::BankRobbers:
+      return "bank_robbers";
+    case ObjectiveKind::Animals:
+      return "animals";
+    case ObjectiveKind::Boxes:
+      return "boxes";
+    case ObjectiveKind::Stones:
+      return "stones";
   }
   return "unknown";
 }
@@ -31,15 +40,14 @@ std::span<const MissionEntry> MissionCatalogue() {
        "A getaway car is fleeing through the city. Ram it until it stops, and do not lose it.",
        1000, false, 0.0f},
       {ObjectiveKind::Collectables, "Evidence Sweep", "Pick up every evidence bag",
-       "Evidence from last night's robbery is scattered around the block. Collect all of it.",
-       600, true, 180.0f},
+       "Evidence from last night's robbery is scattered around the block. Collect all of it.", 600,
+       true, 180.0f},
       {ObjectiveKind::SpeedTrap, "Speed Camera Check", "Pass the camera above 100 km/h",
        "Test the new speed camera round the corner: take a run-up and pass it faster than "
        "100 km/h.",
        400, false, 0.0f},
       {ObjectiveKind::BankRobbers, "Bank Robbery", "Get to the bank",
-       "The city bank is being robbed. Get there fast and arrest the robbers.", 1500, true,
-       120.0f},
+       "The city bank is being robbed. Get there fast and arrest the robbers.", 1500, true, 120.0f},
       {ObjectiveKind::Animals, "Loose Cattle", "Herd the animals into the pen",
        "Cattle escaped from a farm truck. Drive them back into their pen.", 900, false, 0.0f},
       {ObjectiveKind::Boxes, "Smash the Contraband", "Smash every crate",

@@ -20,12 +20,9 @@ std::span<const VehicleEntry> VehicleCatalogue() {
 // The first vehicle is free; the van and the motorbike can also be had for rewarded videos.
 std::span<const VehicleOffer> VehicleOffers() {
   static constexpr VehicleOffer kOffers[] = {
-      {"Patrol Sedan", 0, false, false, 0},
-      {"Interceptor", 5000, true, false, 0},
-      {"Police SUV", 8000, true, false, 0},
-      {"Police Motorbike", 10000, true, true, 3},
-      {"Police Van", 12000, true, true, 5},
-      {"Highway Pursuit", 15000, true, false, 0},
+      {"Patrol Sedan", 0, false, false, 0},  {"Interceptor", 5000, true, false, 0},
+      {"Police SUV", 8000, true, false, 0},  {"Police Motorbike", 10000, true, true, 3},
+      {"Police Van", 12000, true, true, 5},  {"Highway Pursuit", 15000, true, false, 0},
       {"Riot Truck", 20000, true, false, 0},
   };
   return kOffers;

@@ -72,8 +72,7 @@ void Font::Draw(SDL_Renderer* renderer, const std::string& text, float x, float 
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, it->second);
   if (texture == nullptr) return;
-  const SDL_FRect where{x, y, static_cast<float>(it->second->w),
-                        static_cast<float>(it->second->h)};
+  const SDL_FRect where{x, y, static_cast<float>(it->second->w), static_cast<float>(it->second->h)};
   SDL_SetTextureAlphaMod(texture, colour.a);
   SDL_RenderCopyF(renderer, texture, nullptr, &where);
   SDL_DestroyTexture(texture);

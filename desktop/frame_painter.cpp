@@ -21,8 +21,7 @@ void PaintGuidance(SDL_Renderer* r, const TopDownView& view, Vector3 from) {
   const Mission2DArrowDirection* arrow = Mission2DArrowDirection::Instance.Get();
   if (arrow == nullptr || !arrow->Object().IsActiveInHierarchy()) return;
   const SceneObject* target = arrow->target.Get();
-  if (target == nullptr || arrow->Arrow.Get() == nullptr ||
-      !arrow->Arrow->IsActiveInHierarchy())
+  if (target == nullptr || arrow->Arrow.Get() == nullptr || !arrow->Arrow->IsActiveInHierarchy())
     return;
   const SDL_FPoint a = view.ToScreen(from), b = view.ToScreen(target->Position());
   const float dx = b.x - a.x, dy = b.y - a.y;
@@ -59,7 +58,8 @@ void PaintAdverts(SDL_Renderer* r, Font& font, const World& world, int width, in
 std::optional<Vector3> FramePainter::PlayerPosition(const World& world) {
   if (const SceneObject* officer = world.FindObjectWithTag(kOfficerTag)) return officer->Position();
   if (const auto* controller = world.FindSystem<VehicleController>())
-    if (const Vehicle* car = controller->PlayerVehicle(); car && car->Object().IsActiveInHierarchy())
+    if (const Vehicle* car = controller->PlayerVehicle();
+        car && car->Object().IsActiveInHierarchy())
       return car->Object().Position();
   return std::nullopt;
 }

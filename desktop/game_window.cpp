@@ -20,10 +20,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::stri
     return nullptr;
   }
   std::unique_ptr<Font> font = Font::Open(Font::kDefaultPath, 16, error);
-  SDL_Window* window = font ? SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                               SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                               SDL_WINDOW_RESIZABLE)
-                            : nullptr;
+  SDL_Window* window =
+      font ? SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                              kHeight, SDL_WINDOW_RESIZABLE)
+           : nullptr;
   if (font && window == nullptr) error = std::string("cannot open a window: ") + SDL_GetError();
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (window && renderer == nullptr)
@@ -81,7 +81,8 @@ bool GameWindow::Poll(KeyboardPlayer* player) {
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
       Click(*player, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
     if (e.type == SDL_MOUSEMOTION && finger_ >= 0)
-      player->Input().TouchMoveTo(finger_, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      player->Input().TouchMoveTo(finger_,
+                                  {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && finger_ >= 0) {
       player->Input().TouchUp(finger_);
       finger_ = -1;
@@ -112,9 +113,8 @@ bool GameWindow::Screenshot(const std::string& path, std::string& error) {
   int w = kWidth, h = kHeight;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr ||
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                           surface->pitch) != 0) {
+  if (surface == nullptr || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                 surface->pixels, surface->pitch) != 0) {
     error = std::string("cannot read the window's pixels: ") + SDL_GetError();
     if (surface) SDL_FreeSurface(surface);
     return false;

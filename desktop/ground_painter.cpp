@@ -78,8 +78,8 @@ void Dot(SDL_Renderer* r, const TopDownView& view, const SceneObject& o, float m
 void PaintVehicle(SDL_Renderer* r, const TopDownView& view, const SceneObject& o) {
   const Footprint f = FootprintOf(o, view, {2, 1.5f, 4.5f});
   const auto* controller = o.GetWorld().FindSystem<VehicleController>();
-  const bool player = o.HasTag("Player") ||
-                      (controller && controller->PlayerVehicle() == o.Component<Vehicle>());
+  const bool player =
+      o.HasTag("Player") || (controller && controller->PlayerVehicle() == o.Component<Vehicle>());
   FillFootprint(r, f, player ? palette::kPlayerCar : palette::kOtherCar);
   // The windscreen, towards the front.
   const SDL_FPoint front{f.centre.x + f.heading.x * f.length * 0.22f,
@@ -97,7 +97,8 @@ void PaintOne(SDL_Renderer* r, const TopDownView& view, const SceneObject& o,
     case Kind::Pen: {
       const Footprint f = FootprintOf(o, view, {16, 3, 16});
       const SDL_FRect box{f.centre.x - f.width / 2, f.centre.y - f.length / 2, f.width, f.length};
-      return shapes::OutlineRect(r, box, palette::kPen, std::max(2.0f, view.pixels_per_metre * 0.4f));
+      return shapes::OutlineRect(r, box, palette::kPen,
+                                 std::max(2.0f, view.pixels_per_metre * 0.4f));
     }
     case Kind::Checkpoint:
       return FillFootprint(r, FootprintOf(o, view, {10, 4, 2}), palette::kCheckpoint);
@@ -154,8 +155,9 @@ void PaintRoads(SDL_Renderer* r, const RoadNetwork& roads, const TopDownView& vi
     const SDL_FPoint mid{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
     shapes::FillTurnedRect(r, mid, road.width * ppm, length + road.width * ppm, heading,
                            palette::kRoad);
-    if (ppm >= 2) shapes::FillTurnedRect(r, mid, std::max(ppm * 0.15f, 1.0f), length - road.width * ppm,
-                                         heading, palette::kRoadLine);
+    if (ppm >= 2)
+      shapes::FillTurnedRect(r, mid, std::max(ppm * 0.15f, 1.0f), length - road.width * ppm,
+                             heading, palette::kRoadLine);
   }
 }
 

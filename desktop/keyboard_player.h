@@ -34,7 +34,9 @@ class KeyboardPlayer {
   bool GetInOrOut();
   void Press(Key key) { input_.PressKey(key); }
   void Press(Handle<PushButton> button) { input_.PressButton(std::move(button)); }
-  void Move(Handle<SliderControl> slider, float value) { input_.MoveSlider(std::move(slider), value); }
+  void Move(Handle<SliderControl> slider, float value) {
+    input_.MoveSlider(std::move(slider), value);
+  }
   // The mouse on the controls: a click presses the button under it, or moves the slider under
   // it to where it points; false when no control takes it (the window makes it a finger then).
   bool Click(const ScreenLayout& screen, SDL_FPoint at);

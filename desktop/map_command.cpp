@@ -44,14 +44,16 @@ TopDownView MapView(const World& world, int size) {
   bool any = false;
   const auto networks = world.FindAll<RoadNetwork>();
   if (!networks.empty()) {
-    for (const RoadNetwork::Junction& j : networks.front()->Junctions()) Extend(j.position, low, high, any);
+    for (const RoadNetwork::Junction& j : networks.front()->Junctions())
+      Extend(j.position, low, high, any);
     float width = 0;
     for (const RoadNetwork::Road& r : networks.front()->Roads()) width = std::max(width, r.width);
     low = low - Vector3{width, 0, width};
     high = high + Vector3{width, 0, width};
   }
   if (!any)
-    for (std::size_t i = 0; i < world.RootCount(); ++i) ExtendBySolids(world.RootAt(i), low, high, any);
+    for (std::size_t i = 0; i < world.RootCount(); ++i)
+      ExtendBySolids(world.RootAt(i), low, high, any);
   if (!any) {
     low = {-50, 0, -50};
     high = {50, 0, 50};

@@ -83,8 +83,10 @@ void ScreenLayout::Collect(const SceneObject& o, std::size_t group, std::vector<
                            const std::vector<const SceneObject*>& controls) {
   if (!o.IsActiveInHierarchy()) return;
   if (o.Component<PanelGroup>()) {
-    groups.push_back({&o, o.Name() == kHudName,
-                      std::find(controls.begin(), controls.end(), &o) != controls.end(), {}});
+    groups.push_back({&o,
+                      o.Name() == kHudName,
+                      std::find(controls.begin(), controls.end(), &o) != controls.end(),
+                      {}});
     group = groups.size() - 1;
   }
   auto add = [&](ScreenItem item) {

@@ -10,8 +10,9 @@
 // - a panel without widgets is a banner with its name (a loading or fade screen) low in the
 //   middle, except the on-screen walking and driving controls, which the keyboard stands in for.
 // A button with a run-time picture shows the picture; one whose picture is see-through (a slot
-// waiting for its banner) is not on screen. Other buttons show the text of their labels (on it and its direct children), else its name; a
-// label whose text is a bare number or time is captioned with its name.
+// waiting for its banner) is not on screen. Other buttons show the text of their labels (on it and
+// its direct children), else its name; a label whose text is a bare number or time is captioned
+// with its name.
 #include <SDL.h>
 
 #include <memory>

@@ -47,8 +47,7 @@ void FillRect(SDL_Renderer* renderer, const SDL_FRect& rect, SDL_Color colour) {
   SDL_RenderFillRectF(renderer, &rect);
 }
 
-void OutlineRect(SDL_Renderer* renderer, const SDL_FRect& rect, SDL_Color colour,
-                 float thickness) {
+void OutlineRect(SDL_Renderer* renderer, const SDL_FRect& rect, SDL_Color colour, float thickness) {
   FillRect(renderer, {rect.x, rect.y, rect.w, thickness}, colour);
   FillRect(renderer, {rect.x, rect.y + rect.h - thickness, rect.w, thickness}, colour);
   FillRect(renderer, {rect.x, rect.y, thickness, rect.h}, colour);

@@ -120,7 +120,8 @@ bool World::LoadScene(const std::string& name) {
 
 bool World::LoadScene(int buildIndex) {
   if (!scenes_.At(buildIndex)) {
-    services_.log.Error("Scene " + std::to_string(buildIndex) + " is not in the build's scene list");
+    services_.log.Error("Scene " + std::to_string(buildIndex) +
+                        " is not in the build's scene list");
     return false;
   }
   pending_scene_ = buildIndex;
@@ -138,7 +139,8 @@ std::shared_ptr<BackgroundLoad> World::LoadSceneInBackground(const std::string& 
 
 std::shared_ptr<BackgroundLoad> World::LoadSceneInBackground(int buildIndex) {
   if (!scenes_.At(buildIndex)) {
-    services_.log.Error("Scene " + std::to_string(buildIndex) + " is not in the build's scene list");
+    services_.log.Error("Scene " + std::to_string(buildIndex) +
+                        " is not in the build's scene list");
     return nullptr;
   }
   auto load = std::make_shared<BackgroundLoad>();
@@ -163,7 +165,8 @@ void World::AdvanceBackgroundLoads() {
 bool World::OpenScene(int buildIndex) {
   const SceneEntry* entry = scenes_.At(buildIndex);
   if (!entry) {
-    services_.log.Error("Scene " + std::to_string(buildIndex) + " is not in the build's scene list");
+    services_.log.Error("Scene " + std::to_string(buildIndex) +
+                        " is not in the build's scene list");
     return false;
   }
   // Everything not kept across loads goes, with its tasks and scheduled calls.

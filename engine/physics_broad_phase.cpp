@@ -21,9 +21,7 @@ std::uint64_t Pack(std::uint32_t first, std::uint32_t second) {
   return (static_cast<std::uint64_t>(first) << 32) | second;
 }
 
-std::uint64_t PairOf(std::uint32_t a, std::uint32_t b) {
-  return a < b ? Pack(a, b) : Pack(b, a);
-}
+std::uint64_t PairOf(std::uint32_t a, std::uint32_t b) { return a < b ? Pack(a, b) : Pack(b, a); }
 
 }  // namespace
 
@@ -57,7 +55,7 @@ std::uint32_t PhysicsBroadPhase::Bucket(std::int32_t x, std::int32_t z) const {
 }
 
 inline bool PhysicsBroadPhase::ReportsPair(const Entry& cell, const Bounds& a,
-                                            const Bounds& b) const {
+                                           const Bounds& b) const {
   // Only the cell at the low corner of the overlap reports the pair, so it is reported once.
   return Overlap(a, b) && CellOf(std::max(a.lo.x, b.lo.x)) == cell.x &&
          CellOf(std::max(a.lo.z, b.lo.z)) == cell.z;
@@ -89,8 +87,8 @@ void PhysicsBroadPhase::Build(const std::vector<Bounds>& bounds) {
       continue;
     }
     const CellRange r = Cover(b);
-    const std::int64_t cells = (static_cast<std::int64_t>(r.x1) - r.x0 + 1) *
-                               (static_cast<std::int64_t>(r.z1) - r.z0 + 1);
+    const std::int64_t cells =
+        (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.z1) - r.z0 + 1);
     if (cells > kMaxCellsPerItem) {
       large_.push_back(i);
       state_[i] = 1;
@@ -102,10 +100,10 @@ void PhysicsBroadPhase::Build(const std::vector<Bounds>& bounds) {
             std::max(area.z1, r.z1)};
   }
   // Dense numbering while the occupied area is not much larger than the entries.
-  const std::int64_t area_cells =
-      count == 0 ? 1
-                 : (static_cast<std::int64_t>(area.x1) - area.x0 + 1) *
-                       (static_cast<std::int64_t>(area.z1) - area.z0 + 1);
+  const std::int64_t area_cells = count == 0
+                                      ? 1
+                                      : (static_cast<std::int64_t>(area.x1) - area.x0 + 1) *
+                                            (static_cast<std::int64_t>(area.z1) - area.z0 + 1);
   std::uint32_t buckets;
   dense_ = area_cells <= static_cast<std::int64_t>(4 * count + 1024);
   if (dense_) {

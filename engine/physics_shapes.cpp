@@ -150,8 +150,8 @@ WorldShape WorldShape::Box(Vector3 centre, Quaternion rotation, Vector3 half) {
   s.axis[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
   s.axis[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
   s.axis[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
-  const Vector3 extent = Abs(s.axis[0]) * half.x + Abs(s.axis[1]) * half.y +
-                         Abs(s.axis[2]) * half.z;
+  const Vector3 extent =
+      Abs(s.axis[0]) * half.x + Abs(s.axis[1]) * half.y + Abs(s.axis[2]) * half.z;
   s.lo = centre - extent;
   s.hi = centre + extent;
   return s;

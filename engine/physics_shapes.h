@@ -38,7 +38,7 @@ struct WorldShape {
 bool TouchedDuringStep(const WorldShape& a, Vector3 moveA, const WorldShape& b, Vector3 moveB);
 
 struct Penetration {
-  Vector3 normal;  // unit, from b towards a
+  Vector3 normal;      // unit, from b towards a
   float depth = 0.0f;  // 0 when only within the margin
   Vector3 point;
 };

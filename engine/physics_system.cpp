@@ -82,9 +82,8 @@ bool SamePlacement(const SceneObject& o, const PhysicsSystem::Placement& was) {
 }
 
 bool SameShape(const WorldShape& a, const WorldShape& b) {
-  return a.centre == b.centre && a.half == b.half && a.radius == b.radius &&
-         a.sphere == b.sphere && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
-         a.axis[2] == b.axis[2];
+  return a.centre == b.centre && a.half == b.half && a.radius == b.radius && a.sphere == b.sphere &&
+         a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] && a.axis[2] == b.axis[2];
 }
 
 // Where a collider was over the step, with the contact margin; left out when not finite.
@@ -280,9 +279,7 @@ void PhysicsSystem::Leave(KinematicMover& mover) {
   dirty_ = true;
 }
 
-Collider* PhysicsSystem::Live(std::uint32_t id) const {
-  return live_.Find(id);
-}
+Collider* PhysicsSystem::Live(std::uint32_t id) const { return live_.Find(id); }
 
 bool PhysicsSystem::IsDynamic(std::int32_t body) const {
   return body >= 0 && body_steps_[body].dynamic;
@@ -516,8 +513,8 @@ void PhysicsSystem::FindContacts() {
   for (std::size_t n = 0; n < candidates_.size(); ++n) {
     if (n + kAhead < candidates_.size()) {
       const std::uint64_t ahead = candidates_[n + kAhead];
-      const char* a = reinterpret_cast<const char*>(
-          &placed_[moving_index_[PhysicsBroadPhase::First(ahead)]]);
+      const char* a =
+          reinterpret_cast<const char*>(&placed_[moving_index_[PhysicsBroadPhase::First(ahead)]]);
       const char* f =
           reinterpret_cast<const char*>(&fixed_placed_[PhysicsBroadPhase::Second(ahead)]);
       for (const char* line : {a, a + 64, f, f + 64}) __builtin_prefetch(line);

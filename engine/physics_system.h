@@ -105,7 +105,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
     Penetration touch;   // normal from b towards a
   };
   struct CollisionEvent {
-    std::uint32_t a, b;  // ids
+    std::uint32_t a, b;         // ids
     Vector3 relative_velocity;  // a's minus b's
     Vector3 point, normal;      // normal from b towards a
   };
@@ -146,9 +146,9 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   // from body_first_[b] to body_first_[b + 1], then the movers'.
   std::vector<std::uint32_t> moving_index_, fixed_index_;
   std::vector<std::uint32_t> body_first_{0};
-  bool nested_bodies_ = false;  // a running body hangs from another one
+  bool nested_bodies_ = false;              // a running body hangs from another one
   std::vector<std::uint32_t> fixed_slots_;  // placed_ indices of the fixed colliders
-  std::vector<Placed> fixed_placed_;  // copies, in the fixed grid's numbering
+  std::vector<Placed> fixed_placed_;        // copies, in the fixed grid's numbering
   bool fixed_changed_ = true;
   // The fixed colliders are looked at again only when one was reshaped or an object they hang
   // from was moved (the world counts those moves).
@@ -156,7 +156,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   std::uint64_t fixed_moves_seen_ = 0;
   std::vector<Placed> placed_;
   std::vector<std::uint64_t> candidates_;  // pairs of placed_ indices
-  std::vector<BodyStep> body_steps_;  // index for index with bodies_
+  std::vector<BodyStep> body_steps_;       // index for index with bodies_
   std::vector<Contact> contacts_;
   std::vector<std::uint64_t> overlaps_, last_overlaps_, sort_scratch_;
   std::vector<std::uint64_t> touching_, last_touching_;

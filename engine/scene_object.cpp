@@ -45,7 +45,8 @@ bool SceneObject::IsDescendantOf(const SceneObject& other) const {
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
-  if (destroyed_ || parent == parent_ || parent == this || (parent && parent->IsDescendantOf(*this)))
+  if (destroyed_ || parent == parent_ || parent == this ||
+      (parent && parent->IsDescendantOf(*this)))
     return;
   const Vector3 position = Position();
   const Quaternion rotation = Rotation();

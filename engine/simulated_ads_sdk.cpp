@@ -15,10 +15,14 @@ constexpr const char* kNotShowable = "The ad has already been shown or was destr
 
 const char* FormatName(FullScreenFormat format) {
   switch (format) {
-    case FullScreenFormat::Interstitial: return "interstitial";
-    case FullScreenFormat::Rewarded: return "rewarded";
-    case FullScreenFormat::RewardedInterstitial: return "rewarded-interstitial";
-    case FullScreenFormat::AppOpen: return "app-open";
+    case FullScreenFormat::Interstitial:
+      return "interstitial";
+    case FullScreenFormat::Rewarded:
+      return "rewarded";
+    case FullScreenFormat::RewardedInterstitial:
+      return "rewarded-interstitial";
+    case FullScreenFormat::AppOpen:
+      return "app-open";
   }
   return "?";
 }
@@ -41,7 +45,9 @@ struct SimulatedAdsSdk::Core {
     cv.notify_all();
   }
   // SDK thread only: fire `what` at real time `at`.
-  void At(double at, std::function<void()> what) { agenda.push(Due{at, next_seq++, std::move(what)}); }
+  void At(double at, std::function<void()> what) {
+    agenda.push(Due{at, next_seq++, std::move(what)});
+  }
 
   AdUnitScript ScriptFor(const std::string& unit) const {
     if (auto it = scripts.find(unit); it != scripts.end()) return it->second;
@@ -160,9 +166,8 @@ class SimulatedFullScreenAd final : public FullScreenAd,
         return;
       }
       for (const ShowStep& step : script->show)
-        core.At(now + step.after, [self, script, event = step.event, earned] {
-          self->Fire(event, *script, earned);
-        });
+        core.At(now + step.after,
+                [self, script, event = step.event, earned] { self->Fire(event, *script, earned); });
     });
   }
 
@@ -191,12 +196,24 @@ class SimulatedFullScreenAd final : public FullScreenAd,
       if (event == AdEvent::Closed && core_->full_screen_up > 0) --core_->full_screen_up;
     }
     switch (event) {
-      case AdEvent::Opened: if (events.opened) events.opened(); break;
-      case AdEvent::Impression: if (events.impression) events.impression(); break;
-      case AdEvent::Click: if (events.click) events.click(); break;
-      case AdEvent::Paid: if (events.paid) events.paid(script.paid); break;
-      case AdEvent::Earned: if (earned) earned(script.reward); break;
-      case AdEvent::Closed: if (events.closed) events.closed(); break;
+      case AdEvent::Opened:
+        if (events.opened) events.opened();
+        break;
+      case AdEvent::Impression:
+        if (events.impression) events.impression();
+        break;
+      case AdEvent::Click:
+        if (events.click) events.click();
+        break;
+      case AdEvent::Paid:
+        if (events.paid) events.paid(script.paid);
+        break;
+      case AdEvent::Earned:
+        if (earned) earned(script.reward);
+        break;
+      case AdEvent::Closed:
+        if (events.closed) events.closed();
+        break;
       case AdEvent::FailedToShow:
         if (events.failedToShow) events.failedToShow(AdError{script.showError});
         break;
@@ -254,8 +271,9 @@ class SimulatedBanner final : public BannerAdView,
         if (!self->Finish(generation, script)) return;
         // What follows a load: the first impression and its paid event, unless scripted.
         const std::vector<ShowStep> after =
-            script.show.empty() ? std::vector<ShowStep>{{0, AdEvent::Impression}, {0, AdEvent::Paid}}
-                                : script.show;
+            script.show.empty()
+                ? std::vector<ShowStep>{{0, AdEvent::Impression}, {0, AdEvent::Paid}}
+                : script.show;
         for (const ShowStep& step : after)
           core.At(loadedAt + step.after,
                   [self, event = step.event, script] { self->Fire(event, script); });
@@ -314,13 +332,24 @@ class SimulatedBanner final : public BannerAdView,
       events = events_;
     }
     switch (event) {
-      case AdEvent::Impression: if (events.impression) events.impression(); break;
-      case AdEvent::Click: if (events.click) events.click(); break;
-      case AdEvent::Paid: if (events.paid) events.paid(script.paid); break;
-      case AdEvent::Opened: if (events.opened) events.opened(); break;
-      case AdEvent::Closed: if (events.closed) events.closed(); break;
+      case AdEvent::Impression:
+        if (events.impression) events.impression();
+        break;
+      case AdEvent::Click:
+        if (events.click) events.click();
+        break;
+      case AdEvent::Paid:
+        if (events.paid) events.paid(script.paid);
+        break;
+      case AdEvent::Opened:
+        if (events.opened) events.opened();
+        break;
+      case AdEvent::Closed:
+        if (events.closed) events.closed();
+        break;
       case AdEvent::Earned:
-      case AdEvent::FailedToShow: break;
+      case AdEvent::FailedToShow:
+        break;
     }
   }
 
@@ -469,14 +498,14 @@ void SimulatedAdsSdk::PauseAppDuringFullScreenAds(bool pause) {
 }
 
 std::shared_ptr<BannerAdView> SimulatedAdsSdk::CreateBanner(std::string adUnitId, BannerSize size,
-                                                             BannerPosition /*position*/) {
+                                                            BannerPosition /*position*/) {
   auto banner = std::make_shared<SimulatedBanner>(core_, world_, std::move(adUnitId), size);
   banners_.push_back(banner);
   return banner;
 }
 
 std::shared_ptr<BannerAdView> SimulatedAdsSdk::CreateBanner(std::string adUnitId, BannerSize size,
-                                                             int /*x*/, int /*y*/) {
+                                                            int /*x*/, int /*y*/) {
   return CreateBanner(std::move(adUnitId), size, BannerPosition::Top);
 }
 
@@ -516,10 +545,15 @@ void SimulatedAdsSdk::Load(FullScreenFormat format, std::string adUnitId, const 
       switch (script.fill) {
         case AdUnitScript::Fill::Ad:
           if (auto strong = weakCore.lock())
-            loaded(std::make_shared<SimulatedFullScreenAd>(strong, time, format, unit), std::nullopt);
+            loaded(std::make_shared<SimulatedFullScreenAd>(strong, time, format, unit),
+                   std::nullopt);
           break;
-        case AdUnitScript::Fill::Error: loaded(nullptr, AdError{script.errorMessage}); break;
-        case AdUnitScript::Fill::NoAd: loaded(nullptr, std::nullopt); break;
+        case AdUnitScript::Fill::Error:
+          loaded(nullptr, AdError{script.errorMessage});
+          break;
+        case AdUnitScript::Fill::NoAd:
+          loaded(nullptr, std::nullopt);
+          break;
       }
     });
   });

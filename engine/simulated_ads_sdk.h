@@ -107,9 +107,9 @@ class SimulatedAdsSdk final : public EngineSystem, public AdsSdk {
   void Initialize(std::function<void()> completed) override;
   void PauseAppDuringFullScreenAds(bool pause) override;
   std::shared_ptr<BannerAdView> CreateBanner(std::string adUnitId, BannerSize size,
-                                              BannerPosition position) override;
+                                             BannerPosition position) override;
   std::shared_ptr<BannerAdView> CreateBanner(std::string adUnitId, BannerSize size, int x,
-                                              int y) override;
+                                             int y) override;
   void Load(FullScreenFormat format, std::string adUnitId, const AdRequest& request,
             FullScreenLoaded loaded) override;
   void LoadAppOpen(std::string adUnitId, ScreenOrientation orientation, const AdRequest& request,

@@ -31,8 +31,7 @@ SimulatedConsentSdk::~SimulatedConsentSdk() {
   world_.RemoveSystem(*this);
 }
 
-void SimulatedConsentSdk::Update(const ConsentRequest& parameters,
-                                 ConsentErrorCallback done) {
+void SimulatedConsentSdk::Update(const ConsentRequest& parameters, ConsentErrorCallback done) {
   ++updates_;
   last_parameters_ = parameters;
   const std::optional<ConsentError> error = script_.update_error;

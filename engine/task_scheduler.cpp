@@ -14,9 +14,7 @@ void RealSeconds::await_suspend(Task::Handle h) const {
   h.promise().scheduler->WaitReal(h, seconds);
 }
 void NextFrame::await_suspend(Task::Handle h) const { h.promise().scheduler->WaitNextFrame(h); }
-void EndOfFrame::await_suspend(Task::Handle h) const {
-  h.promise().scheduler->WaitEndOfFrame(h);
-}
+void EndOfFrame::await_suspend(Task::Handle h) const { h.promise().scheduler->WaitEndOfFrame(h); }
 void Until::await_suspend(Task::Handle h) {
   h.promise().scheduler->WaitUntil(h, std::move(condition));
 }
@@ -236,9 +234,8 @@ void TaskScheduler::RunEndOfFrame() {
 
 void TaskScheduler::ScheduleCall(Behaviour& target, const Operation& op, double delay,
                                  double period) {
-  calls_.push_back(
-      Call{Handle<Behaviour>(target), &op, time_.Now() + delay, period, next_order_++,
-           time_.FrameCount()});
+  calls_.push_back(Call{Handle<Behaviour>(target), &op, time_.Now() + delay, period, next_order_++,
+                        time_.FrameCount()});
 }
 
 void TaskScheduler::CancelCalls(const Behaviour& target, std::string_view name) {

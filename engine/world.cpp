@@ -68,7 +68,8 @@ void CloneInto(World& world, const SceneObject& from, SceneObject* parent, Scene
   to.LocalRotation(from.LocalRotation());
   to.LocalScale(from.LocalScale());
   to.ActiveState(from.IsActive());
-  for (std::size_t i = 0; i < from.ComponentCount(); ++i) WorldAccess::CloneComponent(from.ComponentAt(i), to);
+  for (std::size_t i = 0; i < from.ComponentCount(); ++i)
+    WorldAccess::CloneComponent(from.ComponentAt(i), to);
   for (std::size_t i = 0; i < from.ChildCount(); ++i) CloneInto(world, from.ChildAt(i), &to, top);
 }
 }  // namespace
@@ -163,8 +164,8 @@ void World::OnAttached(Behaviour& b) {
 
 void World::Refresh(Behaviour& b) {
   const SceneObject& o = *b.object_;
-  const bool should = !b.destroyed_ && b.enabled_ && b.created_ && o.active_in_hierarchy_ &&
-                      !o.destroyed_;
+  const bool should =
+      !b.destroyed_ && b.enabled_ && b.created_ && o.active_in_hierarchy_ && !o.destroyed_;
   if (should == b.running_) return;
   b.running_ = should;
   if (should) {
@@ -280,7 +281,8 @@ SceneObject* World::FindObjectWhere(const std::function<bool(const SceneObject&)
     stack.pop_back();
     if (!o->active_in_hierarchy_) continue;
     if (pred(*o)) return o;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      stack.push_back(it->get());
   }
   return nullptr;
 }
@@ -315,7 +317,8 @@ void World::CollectGarbage() {
     if (holes_[list] == 0) continue;
     auto& pass = passes_[list];
     std::erase(pass, nullptr);
-    for (std::size_t i = 0; i < pass.size(); ++i) pass[i]->list_index_[list] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < pass.size(); ++i)
+      pass[i]->list_index_[list] = static_cast<std::int32_t>(i);
     holes_[list] = 0;
   }
 }

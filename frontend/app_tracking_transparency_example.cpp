@@ -7,8 +7,8 @@ namespace police {
 void AppTrackingTransparencyExample::LoadScene() { GetWorld().LoadScene(kNextSceneIndex); }
 
 const OperationTable& AppTrackingTransparencyExample::Operations() const {
-  static const OperationTable table{
-      {Bind<&AppTrackingTransparencyExample::LoadScene>(kLoadScene)}, &Behaviour::Operations()};
+  static const OperationTable table{{Bind<&AppTrackingTransparencyExample::LoadScene>(kLoadScene)},
+                                    &Behaviour::Operations()};
   return table;
 }
 

@@ -35,8 +35,9 @@ void GDPRScript::LoadConsentForm() {
   ConsentSdk* sdk = Sdk();
   if (sdk == nullptr) return;
   sdk->LoadConsentForm([self = Handle<GDPRScript>(this)](std::shared_ptr<ConsentForm> form,
-                                                          std::optional<ConsentError> error) {
-    if (GDPRScript* script = self.Get()) script->OnLoadConsentForm(std::move(form), std::move(error));
+                                                         std::optional<ConsentError> error) {
+    if (GDPRScript* script = self.Get())
+      script->OnLoadConsentForm(std::move(form), std::move(error));
   });
 }
 

@@ -21,7 +21,8 @@ class GDPRScript : public Behaviour {
   void LoadConsentForm();
 
   void OnConsentInfoUpdated(std::optional<ConsentError> error);
-  void OnLoadConsentForm(std::shared_ptr<ConsentForm> consentForm, std::optional<ConsentError> error);
+  void OnLoadConsentForm(std::shared_ptr<ConsentForm> consentForm,
+                         std::optional<ConsentError> error);
   void OnShowForm(std::optional<ConsentError> error);
 
  private:

@@ -30,8 +30,8 @@ Task LoadSceneHandler::LoadScene() {
 }
 
 const OperationTable& LoadSceneHandler::Operations() const {
-  static const OperationTable table{
-      {Bind<&LoadSceneHandler::LoadSceneName>(kLoadSceneName)}, &Behaviour::Operations()};
+  static const OperationTable table{{Bind<&LoadSceneHandler::LoadSceneName>(kLoadSceneName)},
+                                    &Behaviour::Operations()};
   return table;
 }
 

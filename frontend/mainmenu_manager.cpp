@@ -94,7 +94,8 @@ void MainmenuManager::HideBanner() {
 }
 
 void MainmenuManager::LoadGamePlayScene() {
-  if (LoadSceneHandler* loader = LoadSceneHandler::Instance.Get()) loader->LoadSceneName(kGameplayScene);
+  if (LoadSceneHandler* loader = LoadSceneHandler::Instance.Get())
+    loader->LoadSceneName(kGameplayScene);
 }
 
 void MainmenuManager::BackButtonPress() {
@@ -126,7 +127,8 @@ void MainmenuManager::ChangeRewardValue() { giveReward = false; }
 
 void MainmenuManager::RewardAddNow() {
   PlayEffect(&SoundManager::PlayIncreaseCashSoundEffect);
-  if (UserProfileManager* profile = UserProfileManager::Instance.Get()) profile->AddCash(kVideoReward);
+  if (UserProfileManager* profile = UserProfileManager::Instance.Get())
+    profile->AddCash(kVideoReward);
   DisplayCash();
 }
 
@@ -185,8 +187,7 @@ const OperationTable& MainmenuManager::Operations() const {
        Bind<&MainmenuManager::UpdateSoundSliders>(kUpdateSoundSliders),
        Bind<&MainmenuManager::UpdateMusicVolume>(kUpdateMusicVolume),
        Bind<&MainmenuManager::UpdateSFXVolume>(kUpdateSFXVolume),
-       Bind<&MainmenuManager::Rateus>(kRateus),
-       Bind<&MainmenuManager::ExitGame>(kExitGame),
+       Bind<&MainmenuManager::Rateus>(kRateus), Bind<&MainmenuManager::ExitGame>(kExitGame),
        Bind<&MainmenuManager::MoreGames>(kMoreGames)},
       &Behaviour::Operations()};
   return table;

@@ -27,7 +27,8 @@ void PolicyGDRP::OnFirstFrame() {
     return;
   }
   Show(LoadingPanel, true);
-  if (LoadSceneHandler* loader = LoadSceneHandler::Instance.Get()) loader->LoadSceneName(kMainMenuScene);
+  if (LoadSceneHandler* loader = LoadSceneHandler::Instance.Get())
+    loader->LoadSceneName(kMainMenuScene);
 }
 
 void PolicyGDRP::CheckForGDPR() {

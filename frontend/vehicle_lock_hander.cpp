@@ -24,7 +24,8 @@ void RefreshMenuCash() {
 
 void VehicleLockHander::OnFirstFrame() {
   const int count = static_cast<int>(AllVehicles.size());
-  SelectedVehicleIndex = UserProfileManager::Instance ? UserProfileManager::Instance->VehicleSelected() : 0;
+  SelectedVehicleIndex =
+      UserProfileManager::Instance ? UserProfileManager::Instance->VehicleSelected() : 0;
   // A damaged store must not show a vehicle the catalogue does not have.
   if (SelectedVehicleIndex < 0 || SelectedVehicleIndex >= count) {
     GetWorld().GetLog().Info("VehicleSelected " + std::to_string(SelectedVehicleIndex) +
@@ -38,7 +39,8 @@ void VehicleLockHander::OnFirstFrame() {
 void VehicleLockHander::UpdateVehicleInfo() {
   Vehicle& v = Shown();
   SetText(CarNameText, v.CarName);
-  SetText(CarCountText, std::to_string(SelectedVehicleIndex + 1) + "/" + std::to_string(kShownVehicleCount));
+  SetText(CarCountText,
+          std::to_string(SelectedVehicleIndex + 1) + "/" + std::to_string(kShownVehicleCount));
   ShowAdsCount();
   EnableSelectedVehicle();
   PreferenceStore& prefs = GetWorld().Prefs();

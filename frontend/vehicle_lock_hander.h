@@ -33,7 +33,8 @@ class VehicleLockHander : public Behaviour {
   static constexpr std::string_view kPreviousVehicle = "PreviousVehicle";
   static constexpr std::string_view kBuyVehicle = "BuyVehicle";
   static constexpr std::string_view kWatchAdToUnlockCar = "WatchAdToUnlockCar";
-  static constexpr std::string_view kEnableGiveRewardedVideoReward = "EnableGiveRewardedVideoReward";
+  static constexpr std::string_view kEnableGiveRewardedVideoReward =
+      "EnableGiveRewardedVideoReward";
   static constexpr std::string_view kGiveReward = "GiveReward";
   static constexpr std::string_view kUpdateOnWatchAds = "UpdateOnWatchAds";
   static constexpr std::string_view kUpdateVehicleInfo = "UpdateVehicleInfo";

@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argv.push_back(nullptr);
 
   police::Options options;
-  const int status =
-      police::ParseCommandLine(static_cast<int>(words.size()), argv.data(), options);
+  const int status = police::ParseCommandLine(static_cast<int>(words.size()), argv.data(), options);
   FUZZ_CHECK(status == -1 || status == police::exit_status::kDone ||
              status == police::exit_status::kUsage);
   if (status == -1) CheckAccepted(options);

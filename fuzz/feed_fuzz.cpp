@@ -135,8 +135,8 @@ void CheckBackscreen(Orvo_Manager& manager) {
       continue;
     }
     const std::size_t second = url.find('=', first + 1);
-    const std::string id = url.substr(
-        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string id =
+        url.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     for (std::size_t j = i + 1; j < picks.size(); ++j) FUZZ_CHECK(!Contains(picks[j].adurl, id));
   }
 }

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string url(police::fuzz::Text(data, size));
   const std::string scheme = ReferenceScheme(url);
   FUZZ_CHECK(police::UrlScheme(url) == scheme);
-  const bool opens = scheme == "http" || scheme == "https" ||
-                     scheme == police::Orvo_Handler::kStoreScheme;
+  const bool opens =
+      scheme == "http" || scheme == "https" || scheme == police::Orvo_Handler::kStoreScheme;
   FUZZ_CHECK(police::Orvo_Handler::OpensAsStoreUrl(url) == opens);
   return 0;
 }

@@ -81,11 +81,11 @@ void GameplayManager::OnFirstFrame() {
 void GameplayManager::PlaceOfficer() {
   SceneObject* officer = BodyGuard.Get();
   if (!officer) return;
-  int selected = UserProfileManager::Instance
-                     ? UserProfileManager::Instance->VehicleSelected()
-                     : GetWorld().Prefs().GetInt("VehicleSelected", 0);
+  int selected = UserProfileManager::Instance ? UserProfileManager::Instance->VehicleSelected()
+                                              : GetWorld().Prefs().GetInt("VehicleSelected", 0);
   // A locked choice spawns vehicle 0.
-  if (const auto* handler = VehicleGameplayHandler::Instance.Get(); handler && handler->IsLocked(selected))
+  if (const auto* handler = VehicleGameplayHandler::Instance.Get();
+      handler && handler->IsLocked(selected))
     selected = 0;
   const Handle<SceneObject>* spots[kOfficerSpots] = {&pos1, &pos2, &pos3, &pos4,
                                                      &pos5, &pos6, &pos7};
@@ -321,7 +321,8 @@ void GameplayManager::EnableGiveRewardedVideoReward() { Schedule(kGiveReward, 0.
 
 // The garage of the menu left behind is gone by now, so this counts only while a garage runs.
 void GameplayManager::GiveReward() {
-  if (VehicleLockHander* garage = VehicleLockHander::Instance.Get(); garage && garage->IsWatchAdToUnlock)
+  if (VehicleLockHander* garage = VehicleLockHander::Instance.Get();
+      garage && garage->IsWatchAdToUnlock)
     garage->UpdateOnWatchAds();
 }
 

@@ -117,11 +117,11 @@ void PlayerWithCar::HandOver(bool drive) {
 }
 
 const OperationTable& PlayerWithCar::Operations() const {
-  static const OperationTable table{{Bind<&PlayerWithCar::CarIn>(kCarIn),
-                                     Bind<&PlayerWithCar::CarOut>(kCarOut),
-                                     Bind<&PlayerWithCar::EnableCarDrive>(kEnableCarDrive),
-                                     Bind<&PlayerWithCar::EnableBodyGuard>(kEnableBodyGuard)},
-                                    &Behaviour::Operations()};
+  static const OperationTable table{
+      {Bind<&PlayerWithCar::CarIn>(kCarIn), Bind<&PlayerWithCar::CarOut>(kCarOut),
+       Bind<&PlayerWithCar::EnableCarDrive>(kEnableCarDrive),
+       Bind<&PlayerWithCar::EnableBodyGuard>(kEnableBodyGuard)},
+      &Behaviour::Operations()};
   return table;
 }
 

@@ -117,7 +117,8 @@ class BannerAdView {
   virtual void Destroy() = 0;
 };
 
-using FullScreenLoaded = std::function<void(std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error)>;
+using FullScreenLoaded =
+    std::function<void(std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error)>;
 
 class AdsSdk {
  public:
@@ -132,9 +133,9 @@ class AdsSdk {
   virtual void PauseAppDuringFullScreenAds(bool pause) = 0;
 
   virtual std::shared_ptr<BannerAdView> CreateBanner(std::string adUnitId, BannerSize size,
-                                                      BannerPosition position) = 0;
+                                                     BannerPosition position) = 0;
   virtual std::shared_ptr<BannerAdView> CreateBanner(std::string adUnitId, BannerSize size, int x,
-                                                      int y) = 0;
+                                                     int y) = 0;
   // `loaded` gets the ad, or no ad and (usually) an error.
   virtual void Load(FullScreenFormat format, std::string adUnitId, const AdRequest& request,
                     FullScreenLoaded loaded) = 0;

@@ -8,7 +8,13 @@ namespace police {
 
 enum class RunningPlatform { Android, IPhone, WindowsEditor, Other };
 enum class NetworkReachability { NotReachable, ViaCarrier, ViaLocalArea };
-enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+enum class ScreenOrientation {
+  Portrait,
+  PortraitUpsideDown,
+  LandscapeLeft,
+  LandscapeRight,
+  AutoRotation
+};
 
 inline constexpr int kSleepNever = -1;
 inline constexpr int kSleepSystemSetting = -2;

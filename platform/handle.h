@@ -42,8 +42,7 @@ class Handle {
   Handle(T* target) : life_(target ? target->LifelineOf() : nullptr) {}
   Handle(T& target) : life_(target.LifelineOf()) {}
   template <class U>
-    requires std::derived_from<U, T>
-  Handle(const Handle<U>& other) : life_(other.LifelineOf()) {}
+  requires std::derived_from<U, T> Handle(const Handle<U>& other) : life_(other.LifelineOf()) {}
 
   T* Get() const {
     if (!life_ || life_->target == nullptr) return nullptr;

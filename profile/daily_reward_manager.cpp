@@ -27,7 +27,9 @@ bool Daily_Reward_Manager::ParseTicks(std::string_view text, std::uint64_t& out)
   return error == std::errc() && end == text.data() + text.size();
 }
 
-int Daily_Reward_Manager::CheckCollected() const { return GetWorld().Prefs().GetInt(kChestsOpenedKey, 0); }
+int Daily_Reward_Manager::CheckCollected() const {
+  return GetWorld().Prefs().GetInt(kChestsOpenedKey, 0);
+}
 
 std::string Daily_Reward_Manager::LastChestOpenString() const {
   return GetWorld().Prefs().GetString(kLastChestOpenKey, "");
@@ -79,14 +81,17 @@ void Daily_Reward_Manager::BuildChests() {
     SceneObject& chest = world.Copy(*prefab, container);
     chest.LocalScale(Vector3::One());
     if (TextLabel* caption = LabelOf(chest, kCaptionChild)) caption->Text(day.DayInfo);
-    if (TextLabel* amount = LabelOf(chest, kAmountChild)) amount->Text(std::to_string(day.RewardAmount));
+    if (TextLabel* amount = LabelOf(chest, kAmountChild))
+      amount->Text(std::to_string(day.RewardAmount));
     if (kImageChild < chest.ChildCount())
-      if (Image* image = chest.ChildAt(kImageChild).Component<Image>()) image->Picture(day.RewardImage);
+      if (Image* image = chest.ChildAt(kImageChild).Component<Image>())
+        image->Picture(day.RewardImage);
     PushButton* button = chest.Component<PushButton>();
     chestButton.emplace_back(button);
-    if (button) button->AddClickListener([self = Handle<Daily_Reward_Manager>(this)] {
-      if (Daily_Reward_Manager* manager = self.Get()) manager->ChestClick();
-    });
+    if (button)
+      button->AddClickListener([self = Handle<Daily_Reward_Manager>(this)] {
+        if (Daily_Reward_Manager* manager = self.Get()) manager->ChestClick();
+      });
   }
 }
 
@@ -99,7 +104,8 @@ TextLabel* Daily_Reward_Manager::StatusLabel(std::size_t day) const {
 void Daily_Reward_Manager::UpdateDayInfo() {
   const auto day = static_cast<std::size_t>(CheckCollected());
   chestTimer = StatusLabel(day);
-  CurrentRewardAudioClip = day < TotalReward.size() ? TotalReward[day].RewardCollectAudioClip : nullptr;
+  CurrentRewardAudioClip =
+      day < TotalReward.size() ? TotalReward[day].RewardCollectAudioClip : nullptr;
 }
 
 void Daily_Reward_Manager::UpdateDailyRewardInfo() {
@@ -171,7 +177,8 @@ void Daily_Reward_Manager::UpdateCurrency() {
 }
 
 void Daily_Reward_Manager::PlayClickAudioSound() {
-  if (SoundSource* source = audioSource.Get(); source && buttonClickSound) source->PlayOnce(buttonClickSound);
+  if (SoundSource* source = audioSource.Get(); source && buttonClickSound)
+    source->PlayOnce(buttonClickSound);
 }
 
 void Daily_Reward_Manager::OpenDailyReward() {

@@ -17,7 +17,9 @@ void UserProfileManager::OnCreation() {
 }
 
 int UserProfileManager::Read(const char* key) const { return GetWorld().Prefs().GetInt(key, 0); }
-void UserProfileManager::Write(const char* key, int value) { GetWorld().Prefs().SetInt(key, value); }
+void UserProfileManager::Write(const char* key, int value) {
+  GetWorld().Prefs().SetInt(key, value);
+}
 
 int UserProfileManager::Cash() const { return Read("Cash"); }
 void UserProfileManager::Cash(int value) { Write("Cash", value); }
@@ -66,8 +68,8 @@ namespace {
 using Wide = long long;
 
 int ClampToInt(Wide value) {
-  return static_cast<int>(std::clamp<Wide>(value, std::numeric_limits<int>::min(),
-                                           std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<Wide>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -12,9 +12,7 @@ using testing::InterstitialUnit;
 
 struct Interstitials : ::testing::Test {
   AdsWorld w;
-  void SetUp() override {
-    w.ads->loadBannerInStart = false;
-  }
+  void SetUp() override { w.ads->loadBannerInStart = false; }
   void StartLoaded() {
     w.Start();
     w.Seconds(1.1);
@@ -60,8 +58,9 @@ TEST_F(Interstitials, TwoCallsUnderTwoSecondsApartShowTheSameAdTwice) {
   EXPECT_EQ(w.ShowsOf(InterstitialUnit(0)), 1);
   w.Seconds(1.0);
   EXPECT_EQ(w.ShowsOf(InterstitialUnit(0)), 2);
-  EXPECT_TRUE(w.Logged("Interstitial ad failed to show with error: "
-                       "The ad has already been shown or was destroyed."));
+  EXPECT_TRUE(
+      w.Logged("Interstitial ad failed to show with error: "
+               "The ad has already been shown or was destroyed."));
   w.Seconds(2.0);  // 5 s after the first call
   EXPECT_EQ(w.LoadsOf(InterstitialUnit(0)), 2);
   w.Seconds(1.0);  // 5 s after the second

@@ -36,7 +36,7 @@ TEST_F(Rating, PickedStarsLightUpAndDecideWhatHappens) {
     bool closes;
     int stored;
     bool storePage;
-  } cases[] = {{1, 1, true, 0, false}, {3, 3, true, 0, false}, {4, 4, true, 4, true},
+  } cases[] = {{1, 1, true, 0, false}, {3, 3, true, 0, false},  {4, 4, true, 4, true},
                {5, 5, true, 5, true},  {0, 0, false, 0, false}, {-2, 0, false, 0, false},
                {6, 0, false, 6, false}};
   for (const Case& c : cases) {

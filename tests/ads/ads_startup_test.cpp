@@ -18,11 +18,8 @@ TEST(AdsStartUp, TheStoredSwitchesDecideWhatStartUpRequests) {
     int removeAds;
     int interstitials, appOpen, banners;
   } cases[] = {
-      {nullptr, 0, 3, 1, 1},
-      {"Done", 0, 0, 0, 0},
-      {"done", 0, 3, 1, 1},
-      {"Done ", 0, 3, 1, 1},
-      {nullptr, 1, 3, 1, 1},
+      {nullptr, 0, 3, 1, 1}, {"Done", 0, 0, 0, 0},  {"done", 0, 3, 1, 1},
+      {"Done ", 0, 3, 1, 1}, {nullptr, 1, 3, 1, 1},
   };
   for (const Case& c : cases) {
     AdsWorld w;
@@ -55,10 +52,10 @@ TEST(AdsStartUp, StartUpRequestsGoOutInOrderOnTheFirstFrame) {
   w.Start();
   std::vector<std::string> units;
   for (const auto& l : w.sdk.Loads()) units.push_back(l.adUnitId);
-  EXPECT_EQ(units, (std::vector<std::string>{InterstitialUnit(0), InterstitialUnit(1),
-                                             InterstitialUnit(2), testing::kAppOpenUnit,
-                                             BannerUnit(0), RewardedUnit(0), RewardedUnit(1),
-                                             RewardedUnit(2)}));
+  EXPECT_EQ(units,
+            (std::vector<std::string>{InterstitialUnit(0), InterstitialUnit(1), InterstitialUnit(2),
+                                      testing::kAppOpenUnit, BannerUnit(0), RewardedUnit(0),
+                                      RewardedUnit(1), RewardedUnit(2)}));
   EXPECT_TRUE(w.Logged("<color=red>Request: </color> 0"));
   EXPECT_TRUE(w.Logged("<color=red>Request: </color> 2"));
   EXPECT_TRUE(w.Logged("<color=red>Rewarded Video Request: </color> 1"));

@@ -16,8 +16,8 @@ using testing::kProbeReward;
 constexpr int kSchedules = 10'000;
 
 std::vector<ShowStep> RandomSchedule(std::mt19937& rng) {
-  static constexpr AdEvent kEvents[] = {AdEvent::Opened, AdEvent::Impression, AdEvent::Click,
-                                        AdEvent::Paid,   AdEvent::Earned,     AdEvent::Earned,
+  static constexpr AdEvent kEvents[] = {AdEvent::Opened, AdEvent::Impression,  AdEvent::Click,
+                                        AdEvent::Paid,   AdEvent::Earned,      AdEvent::Earned,
                                         AdEvent::Closed, AdEvent::FailedToShow};
   std::uniform_int_distribution<int> count(0, 6), pick(0, 7);
   std::uniform_real_distribution<double> when(0.0, 5.0);

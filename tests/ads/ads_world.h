@@ -28,12 +28,11 @@ class AdsProbe : public Behaviour {
     if (std::this_thread::get_id() != mainThread) ++paidOffMainThread;
   }
   const OperationTable& Operations() const override {
-    static const OperationTable table{{Bind<&AdsProbe::Loaded>("Loaded"),
-                                       Bind<&AdsProbe::FailedToLoad>("FailedToLoad"),
-                                       Bind<&AdsProbe::Opening>("Opening"),
-                                       Bind<&AdsProbe::Closed>("Closed"),
-                                       Bind<&AdsProbe::Pay>("Pay")},
-                                      &Behaviour::Operations()};
+    static const OperationTable table{
+        {Bind<&AdsProbe::Loaded>("Loaded"), Bind<&AdsProbe::FailedToLoad>("FailedToLoad"),
+         Bind<&AdsProbe::Opening>("Opening"), Bind<&AdsProbe::Closed>("Closed"),
+         Bind<&AdsProbe::Pay>("Pay")},
+        &Behaviour::Operations()};
     return table;
   }
 
@@ -93,9 +92,8 @@ struct AdsWorld {
     m.OnAdFailedToLoadEvent.Add(*probe, "FailedToLoad");
     m.OnAdOpeningEvent.Add(*probe, "Opening");
     m.OnAdClosedEvent.Add(*probe, "Closed");
-    m.rewardReceivers[kProbeReward] = {"AdsProbe",
-                                       []() -> Behaviour* { return AdsProbe::Instance.Get(); },
-                                       "Pay"};
+    m.rewardReceivers[kProbeReward] = {
+        "AdsProbe", []() -> Behaviour* { return AdsProbe::Instance.Get(); }, "Pay"};
     return m;
   }
 

@@ -48,7 +48,9 @@ FullScreenAdEvents Traced(Trace& trace, const std::string& name) {
   FullScreenAdEvents e;
   e.opened = [&trace, name] { trace.Add(name + " opened"); };
   e.closed = [&trace, name] { trace.Add(name + " closed"); };
-  e.failedToShow = [&trace, name](const AdError& err) { trace.Add(name + " failed: " + err.message); };
+  e.failedToShow = [&trace, name](const AdError& err) {
+    trace.Add(name + " failed: " + err.message);
+  };
   e.impression = [&trace, name] { trace.Add(name + " impression"); };
   e.paid = [&trace, name](const PaidValue& v) {
     trace.Add(name + " paid " + v.currencyCode + std::to_string(v.value));
@@ -126,11 +128,12 @@ TEST(SimulatedAdsSdk, AShownOrDestroyedAdCannotBeShownButARunningShowStillReport
   ad->Show();
   s.tw.Seconds(5.1);
   EXPECT_EQ(trace.Events(),
-            (std::vector<std::string>{"unit loaded", "ad opened", "ad impression", "ad paid USD12000",
-                                      "ad failed: The ad has already been shown or was destroyed.",
-                                      "ad closed"}));
+            (std::vector<std::string>{
+                "unit loaded", "ad opened", "ad impression", "ad paid USD12000",
+                "ad failed: The ad has already been shown or was destroyed.", "ad closed"}));
   EXPECT_FALSE(s.sdk.FullScreenAdOnScreen());
-  EXPECT_EQ(s.sdk.ShownByFormat(), (std::map<std::string, int>{{"interstitial", 1}})) << "one came on screen";
+  EXPECT_EQ(s.sdk.ShownByFormat(), (std::map<std::string, int>{{"interstitial", 1}}))
+      << "one came on screen";
 }
 
 TEST(SimulatedAdsSdk, ABannerShowsItselfOnLoadAndADestroyedOneNeverLoads) {

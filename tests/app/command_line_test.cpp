@@ -80,8 +80,9 @@ TEST(CommandLine, MissionsByIndexOrObjectiveInTheOrderGivenAsOftenAsGiven) {
 
 struct PrefsCommandFixture : ::testing::Test {
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("police-prefs-cli-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("police-prefs-cli-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     options.command = Command::Prefs;
     options.data_dir = dir.string();

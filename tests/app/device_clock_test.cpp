@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 struct DeviceClockTest : ::testing::Test {
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override { fs::remove_all(dir); }
-  const std::string dir = (fs::temp_directory_path() / ("police-clock-" + std::to_string(::getpid()))).string();
+  const std::string dir =
+      (fs::temp_directory_path() / ("police-clock-" + std::to_string(::getpid()))).string();
   double real = 0;
 };
 
@@ -30,7 +31,8 @@ TEST_F(DeviceClockTest, SessionsComeADayAfterTheLastEndedAndThePlayIsKept) {
     clock.EndSession();
     real = 0;
     clock.StartSession([this] { return real; });
-    EXPECT_EQ(clock.Now(), DeviceClock::kFreshStart + 90 * timespan::kTicksPerSecond + timespan::kTicksPerDay);
+    EXPECT_EQ(clock.Now(),
+              DeviceClock::kFreshStart + 90 * timespan::kTicksPerSecond + timespan::kTicksPerDay);
     real = 10;
     clock.EndSession();
     EXPECT_TRUE(clock.StoreError().empty()) << clock.StoreError();
@@ -39,7 +41,8 @@ TEST_F(DeviceClockTest, SessionsComeADayAfterTheLastEndedAndThePlayIsKept) {
   DeviceClock next(dir, false, true, warning);
   real = 0;
   next.StartSession([this] { return real; });
-  EXPECT_EQ(next.Now(), DeviceClock::kFreshStart + 100 * timespan::kTicksPerSecond + 2 * timespan::kTicksPerDay);
+  EXPECT_EQ(next.Now(), DeviceClock::kFreshStart + 100 * timespan::kTicksPerSecond +
+                            2 * timespan::kTicksPerDay);
 }
 
 // Killed mid-session: the next play still comes a day after that session's start.
@@ -80,7 +83,8 @@ TEST_F(DeviceClockTest, TheSystemClockMovesOnByADayEachSession) {
   DeviceClock clock(dir, true, true, warning);
   clock.StartSession([] { return 0.0; });
   const Ticks first = clock.Now();
-  EXPECT_NEAR(static_cast<double>(first - SystemLocalClock().Now()), 0.0, 5.0 * timespan::kTicksPerSecond);
+  EXPECT_NEAR(static_cast<double>(first - SystemLocalClock().Now()), 0.0,
+              5.0 * timespan::kTicksPerSecond);
   clock.EndSession();
   clock.StartSession([] { return 0.0; });
   EXPECT_NEAR(static_cast<double>(clock.Now() - first), static_cast<double>(timespan::kTicksPerDay),

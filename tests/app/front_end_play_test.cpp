@@ -30,7 +30,8 @@ struct FrontEndPlay : ::testing::Test {
     }
     return all;
   }
-  const fs::path root = fs::temp_directory_path() / ("police-front-end-" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("police-front-end-" + std::to_string(::getpid()));
   testing::ProgramRunner runner{root / "runs"};
 };
 
@@ -39,14 +40,16 @@ struct FrontEndPlay : ::testing::Test {
 TEST_F(FrontEndPlay, TheConsentNetworkAnswersAsTheProgramSays) {
   const testing::ProgramRun required = Play("required", {"--consent", "required"});
   EXPECT_EQ(required.status, 0) << required.err;
-  EXPECT_NE(required.out.find("Start-up: the consent network showed its form 1 time"), std::string::npos)
+  EXPECT_NE(required.out.find("Start-up: the consent network showed its form 1 time"),
+            std::string::npos)
       << required.out;
   const testing::ProgramRun plain = Play("plain", {});
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out.find("consent network"), std::string::npos) << plain.out;
   const testing::ProgramRun down = Play("down", {"--consent", "unavailable"});
   EXPECT_EQ(down.status, 0) << down.err;
-  EXPECT_NE(LogOf(root / "down").find("error: Consent information could not be updated"), std::string::npos);
+  EXPECT_NE(LogOf(root / "down").find("error: Consent information could not be updated"),
+            std::string::npos);
   EXPECT_NE(down.out.find("Mission 1/1: \"Patrol Route\" won"), std::string::npos) << down.out;
 }
 

@@ -139,9 +139,8 @@ TEST_F(HouseAdsPlay, AFeedThatCannotBeReadShowsNoHouseAdsAndThePlayStillWins) {
     LoopbackServer gone;
     closedPort = gone.Url("/ad/1.json");
   }
-  for (const std::string& url :
-       {server.Url("/missing.json"), server.Url("/junk.json"), closedPort,
-        std::string("file:///nonexistent-police-game-feed/ad/1.json")}) {
+  for (const std::string& url : {server.Url("/missing.json"), server.Url("/junk.json"), closedPort,
+                                 std::string("file:///nonexistent-police-game-feed/ad/1.json")}) {
     int status = -1;
     const nlohmann::json report = Play(url, status);
     EXPECT_EQ(status, 0) << url;

@@ -166,7 +166,9 @@ TEST_F(PlayedCatalogue, ThreeDaysFromAFirstStart) {
   // a double-fuel video, each paid once to the screen that asked; the first banner slot never
   // fills, so each start-up's banner comes from the next slot.
   const auto& ads = report_days_["ads"];
-  EXPECT_EQ(ads["rewards"], (nlohmann::json{{"GameplayManager", 3}, {"VehicleLockHander", 3}, {"MainmenuManager", 3}}));
+  EXPECT_EQ(
+      ads["rewards"],
+      (nlohmann::json{{"GameplayManager", 3}, {"VehicleLockHander", 3}, {"MainmenuManager", 3}}));
   EXPECT_EQ(ads["shown"]["rewarded"], 9);
   EXPECT_GE(ads["shown"]["interstitial"].get<int>(), 3 * static_cast<int>(catalogue.size()));
   EXPECT_GE(ads["shown"]["banner"].get<int>(), 3);
@@ -177,7 +179,8 @@ TEST_F(PlayedCatalogue, ThreeDaysFromAFirstStart) {
   EXPECT_EQ(videoCash, 300);
   for (int d = 0; d < 3; ++d) {
     EXPECT_EQ(sessions[d]["free_cash"], 100);
-    EXPECT_EQ(sessions[d]["garage_video"], (nlohmann::json{{"vehicle", 3}, {"watched", d + 1}, {"needed", 3}}));
+    EXPECT_EQ(sessions[d]["garage_video"],
+              (nlohmann::json{{"vehicle", 3}, {"watched", d + 1}, {"needed", 3}}));
   }
 }
 
@@ -199,8 +202,10 @@ TEST_F(PlayedCatalogue, EachDayTheMenuShowsTheEmbeddedHouseAds) {
       if (ad["day"] != day) continue;
       EXPECT_TRUE(ad["textured"].get<bool>()) << ad;
       EXPECT_EQ(feedApps.count(ad["adurl"].get<std::string>()), 1u) << ad;
-      if (ad["screen"] == "main") main.push_back(ad["adurl"]);
-      else back.insert(ad["adurl"].get<std::string>());
+      if (ad["screen"] == "main")
+        main.push_back(ad["adurl"]);
+      else
+        back.insert(ad["adurl"].get<std::string>());
     }
     EXPECT_EQ(std::set<std::string>(main.begin(), main.end()).size(), 3u) << "day " << day;
     EXPECT_EQ(back.size(), 3u) << "day " << day;

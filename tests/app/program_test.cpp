@@ -440,8 +440,9 @@ TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximu
                 .status,
             exit_status::kDone);
   for (int i = 1; i < 7; ++i)
-    ASSERT_EQ(runner.Run({"prefs", "set", "Vehicle" + std::to_string(i), "1", "--type", "int",
-                          "--data-dir", data})
+    ASSERT_EQ(runner
+                  .Run({"prefs", "set", "Vehicle" + std::to_string(i), "1", "--type", "int",
+                        "--data-dir", data})
                   .status,
               exit_status::kDone);
   const fs::path report = root / "report.json";

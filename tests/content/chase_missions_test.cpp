@@ -59,9 +59,7 @@ struct ChaseFixture : ::testing::Test {
   MissionManager& Missions() const { return *MissionManager::Instance; }
   bool Shown(const Handle<SceneObject>& o) const { return o && o->IsActive(); }
 
-  void GetIn() {
-    ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver));
-  }
+  void GetIn() { ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver)); }
 
   // Drives along the roads; an empty tank on the way is refilled from its panel.
   bool Travel(Vector3 goal, const std::function<bool()>& done) {

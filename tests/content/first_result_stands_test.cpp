@@ -76,7 +76,8 @@ struct PlayedScene {
   void Refuel() {
     const bool empty = game && game->FuelPanel->IsActive();
     if (empty && !refilling)
-      systems.input.PressButton(game->FuelPanel->FindChild("RefillButton")->Component<PushButton>());
+      systems.input.PressButton(
+          game->FuelPanel->FindChild("RefillButton")->Component<PushButton>());
     refilling = empty;
   }
 
@@ -105,9 +106,9 @@ struct PlayedScene {
     std::vector<Vector3> others;
     for (std::size_t i = 0; i < zones.size(); ++i)
       if (static_cast<int>(i) != index) others.push_back(zones[i]);
-    const std::vector<Vector3> route = testing::RouteAvoiding(
-        *roads, driver.Current()->Object().Position(), zones[static_cast<std::size_t>(index)],
-        others);
+    const std::vector<Vector3> route =
+        testing::RouteAvoiding(*roads, driver.Current()->Object().Position(),
+                               zones[static_cast<std::size_t>(index)], others);
     SceneObject& briefing = *game->MissionInfoPanel;
     for (const Vector3& point : route) {
       if (briefing.IsActive()) break;
@@ -175,7 +176,8 @@ bool FollowedCarFinished(PlayedScene& s, int index) {
 }
 
 bool FollowTheCar(PlayedScene& s, int index) {
-  return testing::ChaseCar(s.driver, MissionCar(s, index), false, [&] { return FollowedCarFinished(s, index); });
+  return testing::ChaseCar(s.driver, MissionCar(s, index), false,
+                           [&] { return FollowedCarFinished(s, index); });
 }
 
 bool GetawayCarDead(PlayedScene& s, int index) {
@@ -183,7 +185,8 @@ bool GetawayCarDead(PlayedScene& s, int index) {
 }
 
 bool RamTheGetawayCar(PlayedScene& s, int index) {
-  return testing::ChaseCar(s.driver, MissionCar(s, index), true, [&] { return GetawayCarDead(s, index); });
+  return testing::ChaseCar(s.driver, MissionCar(s, index), true,
+                           [&] { return GetawayCarDead(s, index); });
 }
 
 bool EveryBagCollected(PlayedScene& s, int index) {
@@ -207,7 +210,8 @@ bool CameraPassedFast(PlayedScene& s, int index) {
 bool PassTheCameraFast(PlayedScene& s, int index) {
   const SceneObject& trap = s.Objective<SpeedTrapHandler>(index).Object();
   const Vector3 beyond = trap.Position() + Flat(trap.Forward()).Normalized() * 150.0f;
-  s.Travel(beyond, [&] { return CameraPassedFast(s, index); }, 140);
+  s.Travel(
+      beyond, [&] { return CameraPassedFast(s, index); }, 140);
   return CameraPassedFast(s, index);
 }
 
@@ -227,7 +231,9 @@ struct OpenGround {
       : zone(Flat(s.zones[static_cast<std::size_t>(index)])),
         along(Flat(objective - zone).Normalized()),
         across(Cross(Vector3::Up(), along)) {}
-  Vector3 At(Vector3 origin, float a, float c) const { return Flat(origin) + along * a + across * c; }
+  Vector3 At(Vector3 origin, float a, float c) const {
+    return Flat(origin) + along * a + across * c;
+  }
   float Along(Vector3 p, Vector3 origin) const { return Dot(Flat(p - origin), along); }
   Vector3 zone, along, across;
 };

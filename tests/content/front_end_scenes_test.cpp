@@ -53,7 +53,8 @@ TEST_F(FrontEndScenes, TheMenuCheckNamesEachFault) {
       {"the back key's panel (the last) is the garage or the loading panel",
        [](World& w) {
          auto& panels = w.FindSingle<MainmenuManager>()->Panels;
-         panels.resize(static_cast<std::size_t>(w.FindSingle<MainmenuManager>()->LoadingScreenIndex) + 1);
+         panels.resize(
+             static_cast<std::size_t>(w.FindSingle<MainmenuManager>()->LoadingScreenIndex) + 1);
        }},
       {"the garage has 6 vehicles, not 7",
        [](World& w) { w.FindAll<VehicleLockHander>().front()->AllVehicles.pop_back(); }},
@@ -83,11 +84,11 @@ TEST_F(FrontEndScenes, TheMenuCheckNamesEachFault) {
       {"house-ad slot \"OrvoSlot_Main_2\" repeats banner 1 of its feed",
        [](World& w) { Slot(w, "OrvoSlot_Main_2").bannerID = 1; }},
       {"house-ad slot \"OrvoSlot_Main_1\" is not on the main panel (Panels[0])",
-       [](World& w) { Slot(w, "OrvoSlot_Main_1").Object().SetParent(w.FindObject("GaragePanel")); }},
-      {"house-ad slot \"OrvoSlot_Main_3\" has no TextureImage",
        [](World& w) {
-         w.Destroy(*Slot(w, "OrvoSlot_Main_3").Object().Component<TextureImage>());
+         Slot(w, "OrvoSlot_Main_1").Object().SetParent(w.FindObject("GaragePanel"));
        }},
+      {"house-ad slot \"OrvoSlot_Main_3\" has no TextureImage",
+       [](World& w) { w.Destroy(*Slot(w, "OrvoSlot_Main_3").Object().Component<TextureImage>()); }},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(tw.world.OpenScene(1));

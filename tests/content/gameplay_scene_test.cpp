@@ -112,7 +112,8 @@ TEST_F(GameplaySceneFixture, APlayerWinsAMissionAndIsPaid) {
   SceneObject& car = *VehicleGameplayHandler::Instance->CurrentPlayer;
   SceneObject& door = *car.FindChild("DoorZone");
   ASSERT_TRUE(driver.WalkTo(officer, door.Position()));
-  ASSERT_TRUE(tw.runner.RunUntil([&] { return GameplayManager::Instance->OpenDoor->IsActive(); }, 2));
+  ASSERT_TRUE(
+      tw.runner.RunUntil([&] { return GameplayManager::Instance->OpenDoor->IsActive(); }, 2));
   ASSERT_TRUE(driver.Press("OpenDoor"));
   ASSERT_TRUE(tw.runner.RunUntil([&] { return PlayerWithCar::Instance->Driver->IsActive(); }, 5));
   EXPECT_FALSE(officer.IsActiveInHierarchy());

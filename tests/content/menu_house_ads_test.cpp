@@ -59,8 +59,8 @@ struct MenuHouseAds : ::testing::Test {
     return {app.OpenedUrls().begin(), app.OpenedUrls().end()};
   }
   void Tap(bool backscreen, int banner) {
-    systems.input.PressButton(*world.FindObject(CrossPromoSlotName(backscreen, banner))
-                                   ->Component<PushButton>());
+    systems.input.PressButton(
+        *world.FindObject(CrossPromoSlotName(backscreen, banner))->Component<PushButton>());
     runner.Step();
   }
 

@@ -28,7 +28,7 @@ inline Vector3 RouteFlat(Vector3 v) { return {v.x, 0, v.z}; }
 // `avoid` (the other missions' zones, which would open their own briefing): the junctions to pass,
 // then `to`.
 inline std::vector<Vector3> RouteAvoiding(const RoadNetwork& roads, Vector3 from, Vector3 to,
-                                   const std::vector<Vector3>& avoid) {
+                                          const std::vector<Vector3>& avoid) {
   std::vector<bool> blocked(roads.Roads().size(), false);
   for (Vector3 p : avoid) blocked[static_cast<std::size_t>(roads.NearestRoadPoint(p).road)] = true;
   const int start = roads.NearestRoadPoint(from).road;

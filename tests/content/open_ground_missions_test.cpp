@@ -71,9 +71,7 @@ struct OpenGroundMissions : ::testing::Test {
     return Roads().Junctions()[static_cast<std::size_t>(Roads().JunctionId(column, row))].position;
   }
 
-  void GetIn() {
-    ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver));
-  }
+  void GetIn() { ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver)); }
 
   // Free driving burns fuel; a player refills from the out-of-fuel panel and drives on.
   bool Leg(const std::function<bool()>& leg) {

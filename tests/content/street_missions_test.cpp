@@ -75,9 +75,7 @@ struct StreetMissionsFixture : ::testing::Test {
   }
 
   // Walks up to the parked car and gets in.
-  void GetIn() {
-    ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver));
-  }
+  void GetIn() { ASSERT_TRUE(testing::GetIntoTheCar(tw.world, driver)); }
 
   // Drives through `points` in turn without stopping between them, until `done` holds or the last
   // point is reached. An empty tank is refilled on the spot, as a player would.

@@ -61,14 +61,15 @@ TEST_F(GameplayFrames, FirstFrameShowsTheStreetTheCarAndTheHud) {
   const ScreenItem* pause = layout.ButtonNamed("PauseButton");
   ASSERT_NE(pause, nullptr);
   EXPECT_GT(pause->rect.y, kHeight / 2.0f);
-  EXPECT_TRUE(SameColour(palette::kButton, screen.Pixel(Inside(pause->rect).x, Inside(pause->rect).y)));
+  EXPECT_TRUE(
+      SameColour(palette::kButton, screen.Pixel(Inside(pause->rect).x, Inside(pause->rect).y)));
   bool fuelShown = false;
   for (const ScreenItem& item : layout.Items())
     if (item.name == "FuelGauge") {
       fuelShown = true;
       EXPECT_FLOAT_EQ(item.value, 1.0f);
-      EXPECT_TRUE(SameColour(palette::kGauge,
-                             screen.Pixel(item.rect.x + item.rect.w - 3, item.rect.y + item.rect.h - 3)));
+      EXPECT_TRUE(SameColour(palette::kGauge, screen.Pixel(item.rect.x + item.rect.w - 3,
+                                                           item.rect.y + item.rect.h - 3)));
     }
   EXPECT_TRUE(fuelShown);
 }
@@ -90,7 +91,8 @@ TEST_F(GameplayFrames, PausePanelIsACardWhoseButtonsTheClicksAndKeysReach) {
   for (const ScreenItem& item : layout.Items())
     if (item.kind == ScreenItem::Kind::Card && item.name == "GamePausedPanel") card = &item;
   ASSERT_NE(card, nullptr);
-  EXPECT_TRUE(SameColour(palette::kPanel, screen.Pixel(card->rect.x + 6, card->rect.y + card->rect.h / 2)));
+  EXPECT_TRUE(
+      SameColour(palette::kPanel, screen.Pixel(card->rect.x + 6, card->rect.y + card->rect.h / 2)));
   EXPECT_TRUE(SameColour(palette::kPanelEdge, screen.Pixel(card->rect.x, card->rect.y + 5)));
   EXPECT_NEAR(card->rect.x + card->rect.w / 2, kWidth / 2.0f, 1.0f);
   // Inside the card nothing but its own buttons answers a click.
@@ -104,7 +106,8 @@ TEST_F(GameplayFrames, PausePanelIsACardWhoseButtonsTheClicksAndKeysReach) {
   tw.Frames(2);
   layout = Paint();
   for (const ScreenItem& item : layout.Items()) EXPECT_NE(item.kind, ScreenItem::Kind::Card);
-  EXPECT_TRUE(SameColour(palette::kPlayerCar, At(tw.world.FindObjectWithTag("Player")->Position())));
+  EXPECT_TRUE(
+      SameColour(palette::kPlayerCar, At(tw.world.FindObjectWithTag("Player")->Position())));
 }
 
 // A small canvas of its own: a panel with two picture buttons, as cross-promotion slots are
@@ -143,9 +146,12 @@ TEST(Humanised, NamesReadAsWords) {
   const struct {
     const char* name;
     const char* shown;
-  } cases[] = {{"MissionInfoPanel", "Mission Info"}, {"AcceptButton", "Accept"},
-               {"EnableSirenBtn", "Enable Siren"},    {"CashLabel", "Cash"},
-               {"HUD", "HUD"},                        {"Music_Volume", "Music Volume"}};
+  } cases[] = {{"MissionInfoPanel", "Mission Info"},
+               {"AcceptButton", "Accept"},
+               {"EnableSirenBtn", "Enable Siren"},
+               {"CashLabel", "Cash"},
+               {"HUD", "HUD"},
+               {"Music_Volume", "Music Volume"}};
   for (const auto& c : cases) EXPECT_EQ(ScreenLayout::Humanised(c.name), c.shown) << c.name;
 }
 

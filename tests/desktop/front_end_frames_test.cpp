@@ -155,7 +155,8 @@ TEST_F(FrontEndFrames, GarageAndSettingsPanelsShowTheirControls) {
   EXPECT_NEAR(slider->Value(), quarter, 0.01f * (slider->Max() - slider->Min()));
   Paint();
   EXPECT_TRUE(SameColour(palette::kButton, screen.Pixel(bar.x + bar.w * 0.2f, bar.y + bar.h - 3)));
-  EXPECT_TRUE(SameColour(palette::kGaugeBack, screen.Pixel(bar.x + bar.w * 0.3f, bar.y + bar.h - 3)));
+  EXPECT_TRUE(
+      SameColour(palette::kGaugeBack, screen.Pixel(bar.x + bar.w * 0.3f, bar.y + bar.h - 3)));
 }
 
 // Escape is the phone's back key: in the main menu it opens the exit question, whose first
@@ -201,10 +202,12 @@ TEST_F(FrontEndFrames, PlayFromTheGarageOpensTheGameplayScene) {
   Paint();
   EXPECT_TRUE(SameColour(palette::kAdvert, screen.Pixel(kWidth / 2.0f, kHeight - 5)));
   ASSERT_TRUE(tw.runner.RunUntil([&] { return !systems.ads.FullScreenAdOnScreen(); }, 30));
-  ASSERT_TRUE(tw.runner.RunUntil([&] {
-    Paint();
-    return Card("LoadingAdvertPanel") == nullptr;
-  }, 10));
+  ASSERT_TRUE(tw.runner.RunUntil(
+      [&] {
+        Paint();
+        return Card("LoadingAdvertPanel") == nullptr;
+      },
+      10));
   EXPECT_TRUE(SameColour(palette::kOfficer, screen.Pixel(kWidth / 2.0f, kHeight / 2.0f)));
   EXPECT_NE(layout->ButtonNamed("PauseButton"), nullptr);
 }

@@ -86,7 +86,8 @@ TEST_F(KeyboardPlay, WalkToTheCarGetInAndDriveIntoAMissionZone) {
   const bool briefed = Hold(
       [&] {
         const Vector3 at = car->Object().Position();
-        while (next + 1 < route.size() && Distance(Vector3{at.x, 0, at.z}, route[next]) < 10) ++next;
+        while (next + 1 < route.size() && Distance(Vector3{at.x, 0, at.z}, route[next]) < 10)
+          ++next;
         return KeysTowards(*car, route[next]);
       },
       [&] { return Shown("MissionInfoPanel"); }, 90);

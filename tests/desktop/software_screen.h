@@ -51,8 +51,8 @@ inline ::testing::AssertionResult SameColour(SDL_Color expected, SDL_Color actua
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "expected (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b)
-         << ") but the pixel is (" << int(actual.r) << "," << int(actual.g) << ","
-         << int(actual.b) << ")";
+         << ") but the pixel is (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+         << ")";
 }
 
 }  // namespace police::testing

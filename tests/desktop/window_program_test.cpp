@@ -67,12 +67,14 @@ TEST(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
   EXPECT_TRUE(SameColour(palette::kOfficer, at(width / 2, height / 2)));
   int carAt = 0;
   for (int metres = 3; metres <= 8 && carAt == 0; ++metres)
-    if (SameColour(palette::kPlayerCar, at(width / 2, static_cast<int>(height / 2 - metres * zoom))))
+    if (SameColour(palette::kPlayerCar,
+                   at(width / 2, static_cast<int>(height / 2 - metres * zoom))))
       carAt = metres;
   EXPECT_NE(carAt, 0) << "no car within 8 m north of the officer";
   EXPECT_TRUE(SameColour(palette::kRoad, at(width / 2 + static_cast<int>(40 * zoom),
                                             static_cast<int>(height / 2 - 13 * zoom))));
-  EXPECT_TRUE(SameColour(palette::kGround, at(width / 2, static_cast<int>(height / 2 + 25 * zoom))));
+  EXPECT_TRUE(
+      SameColour(palette::kGround, at(width / 2, static_cast<int>(height / 2 + 25 * zoom))));
   EXPECT_TRUE(SameColour(palette::kHud, at(width * 3 / 4, 3)));
   std::filesystem::remove_all(folder);
 }

@@ -238,8 +238,7 @@ TEST(Lookup, ComponentsOnAncestorsAndActiveDescendants) {
   EXPECT_EQ(wheel.ComponentInAncestors<Marker>(), &body);
   EXPECT_EQ(wheel.Component<Marker>(), nullptr);
   EXPECT_EQ(car.ComponentsInDescendants<OtherMarker>(), (std::vector<OtherMarker*>{&m1}));
-  EXPECT_EQ(car.ComponentsInDescendants<OtherMarker>(true),
-            (std::vector<OtherMarker*>{&m1, &m2}));
+  EXPECT_EQ(car.ComponentsInDescendants<OtherMarker>(true), (std::vector<OtherMarker*>{&m1, &m2}));
   EXPECT_EQ(car.ComponentsInDescendants<Behaviour>().size(), 2u) << "base types match too";
 }
 

@@ -249,8 +249,8 @@ TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
     MakeTrigger
   };
   for (Change change : {Change::MoveVolume, Change::GrowVolume, Change::MoveVolumesParent,
-                        Change::MoveVolumesGrandparent, Change::ReparentVolume,
-                        Change::TurnVolume, Change::MakeTrigger}) {
+                        Change::MoveVolumesGrandparent, Change::ReparentVolume, Change::TurnVolume,
+                        Change::MakeTrigger}) {
     SceneObject& grand = tw.Object("Grand");
     SceneObject& holder = tw.Object("Holder", &grand);
     SceneObject& zone = Volume("Zone", {20, 0, 0}, {2, 4, 2});
@@ -294,8 +294,7 @@ TEST_F(PhysicsTest, AFixedVolumeChangedByHandMeetsABodyAtRest) {
         break;
     }
     Steps(1);
-    EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"Zone entered Stone", "Stone entered Zone"}))
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Zone entered Stone", "Stone entered Zone"}))
         << static_cast<int>(change);
     grand.Destroy();
     zone.Destroy();
@@ -469,10 +468,9 @@ TEST_F(PhysicsTest, ChildColliderCountsForItsParentsBody) {
 
   body.Velocity({20, 0, 0});
   Steps(30);
-  EXPECT_EQ(journal.lines, (std::vector<std::string>{"Checkpoint entered Wheel",
-                                                     "Car entered Checkpoint",
-                                                     "Checkpoint left Wheel",
-                                                     "Car left Checkpoint"}));
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{"Checkpoint entered Wheel", "Car entered Checkpoint",
+                                      "Checkpoint left Wheel", "Car left Checkpoint"}));
 }
 
 TEST_F(PhysicsTest, BodyHangingFromAnotherIsPlacedWhereItsCarrierTookIt) {
@@ -506,10 +504,22 @@ TEST_F(PhysicsTest, NonFiniteInputIsRejectedAndLeavesTheBodyAsItWas) {
     std::function<void()> apply;
   };
   const Case cases[] = {
-      {"NaN velocity", [&] { body.Velocity({nan, 0, 0}); }},
-      {"infinite velocity", [&] { body.Velocity({0, inf, 0}); }},
-      {"infinite impulse", [&] { body.AddImpulse({0, 0, -inf}); }},
-      {"NaN teleport", [&] { body.Teleport({0, nan, 0}); }},
+      {"NaN velocity",
+       [&] {
+         body.Velocity({nan, 0, 0});
+       }},
+      {"infinite velocity",
+       [&] {
+         body.Velocity({0, inf, 0});
+       }},
+      {"infinite impulse",
+       [&] {
+         body.AddImpulse({0, 0, -inf});
+       }},
+      {"NaN teleport",
+       [&] {
+         body.Teleport({0, nan, 0});
+       }},
       {"NaN drag", [&] { body.Drag(nan); }},
       {"zero mass", [&] { body.Mass(0); }},
   };

@@ -483,8 +483,9 @@ const Damage kDamages[] = {
        SqlitePreferenceStore::Open(dir, log)->SetInt("key1", 1);
        sqlite3* other = nullptr;
        ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-       Exec(other, "CREATE TRIGGER drop_writes AFTER INSERT ON prefs BEGIN "
-                   "DELETE FROM prefs WHERE key = new.key; END");
+       Exec(other,
+            "CREATE TRIGGER drop_writes AFTER INSERT ON prefs BEGIN "
+            "DELETE FROM prefs WHERE key = new.key; END");
        sqlite3_close(other);
      }},
     {"a folder", [](const std::string&, const std::string& db) { fs::create_directory(db); }},

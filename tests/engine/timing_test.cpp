@@ -360,11 +360,11 @@ TEST(Frame, StagesRunInTheDocumentedOrder) {
 
   world.StepFrame(0.03);  // the first frame: frame time 0, no physics
   world.StepFrame(0.03);
-  EXPECT_EQ(trace, (Trace{"main-thread", "input", "first-frame", "every-frame",
-                          "after-every-frame", "end-of-frame", "commit",
+  EXPECT_EQ(trace, (Trace{"main-thread", "input", "first-frame", "every-frame", "after-every-frame",
+                          "end-of-frame", "commit",
                           // second frame
-                          "input", "physics", "physics-system", "every-frame",
-                          "after-every-frame", "scheduled-call", "game-wait", "commit"}));
+                          "input", "physics", "physics-system", "every-frame", "after-every-frame",
+                          "scheduled-call", "game-wait", "commit"}));
 }
 
 TEST(Frame, ActionsPostedFromAnotherThreadRunOnTheNextFrame) {

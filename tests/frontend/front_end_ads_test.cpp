@@ -34,12 +34,18 @@ struct FrontEnd {
   bool ReachMenu() {
     if (!tw.world.OpenScene(0)) return false;
     tw.Frames(1);
-    return tw.runner.RunUntil([&] { return MainmenuManager::Instance && !MainmenuManager::Instance->ChangePanel; }, 5) &&
+    return tw.runner.RunUntil(
+               [&] { return MainmenuManager::Instance && !MainmenuManager::Instance->ChangePanel; },
+               5) &&
            (tw.Seconds(1.0), true);
   }
   bool OpenGarage() {
-    return driver.Press("GarageButton") &&
-           tw.runner.RunUntil([&] { return VehicleLockHander::Instance && !MainmenuManager::Instance->ChangePanel; }, 3);
+    return driver.Press("GarageButton") && tw.runner.RunUntil(
+                                               [&] {
+                                                 return VehicleLockHander::Instance &&
+                                                        !MainmenuManager::Instance->ChangePanel;
+                                               },
+                                               3);
   }
   // What the next rewarded show does.
   void NextShow(std::vector<ShowStep> steps) {
@@ -49,7 +55,9 @@ struct FrontEnd {
     systems.ads.DefaultScript(script);
   }
   int Cash() const { return tw.prefs.GetInt("Cash"); }
-  int Watched(int vehicle) const { return tw.prefs.GetInt(VehicleLockHander::AdsWatchedKey(vehicle)); }
+  int Watched(int vehicle) const {
+    return tw.prefs.GetInt(VehicleLockHander::AdsWatchedKey(vehicle));
+  }
 
   TestWorld tw{BuildSceneList()};
   EngineSystems systems{tw.world};
@@ -82,8 +90,10 @@ TEST(FrontEndAds, TheStartupSceneRunsTheManagerWhichTheMenuKeepsAndHidesTheBanne
 // Each way a video can end, for each front-end caller: exactly one payout when the reward was
 // earned, to the caller that asked, and none otherwise. The game runs on while the video plays.
 TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
-  const std::vector<ShowStep> earnedThenClosed{{0, AdEvent::Opened}, {5, AdEvent::Earned}, {5, AdEvent::Closed}};
-  const std::vector<ShowStep> closedThenEarned{{0, AdEvent::Opened}, {5, AdEvent::Closed}, {5.5, AdEvent::Earned}};
+  const std::vector<ShowStep> earnedThenClosed{
+      {0, AdEvent::Opened}, {5, AdEvent::Earned}, {5, AdEvent::Closed}};
+  const std::vector<ShowStep> closedThenEarned{
+      {0, AdEvent::Opened}, {5, AdEvent::Closed}, {5.5, AdEvent::Earned}};
   const std::vector<ShowStep> closedEarly{{0, AdEvent::Opened}, {2.5, AdEvent::Closed}};
   const std::vector<ShowStep> failedToShow{{0, AdEvent::FailedToShow}};
   const std::vector<ShowStep> earnedTwice{
@@ -93,9 +103,12 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
     const char* name;
     const std::vector<ShowStep>* show;
     bool paid;
-  } cases[] = {{"earned then closed", &earnedThenClosed, true}, {"closed then earned", &closedThenEarned, true},
-               {"closed early", &closedEarly, false},           {"failed to show", &failedToShow, false},
-               {"earned twice", &earnedTwice, true},            {"earned, then failed", &earnedThenFailed, true}};
+  } cases[] = {{"earned then closed", &earnedThenClosed, true},
+               {"closed then earned", &closedThenEarned, true},
+               {"closed early", &closedEarly, false},
+               {"failed to show", &failedToShow, false},
+               {"earned twice", &earnedTwice, true},
+               {"earned, then failed", &earnedThenFailed, true}};
   for (const bool garage : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(garage ? "garage: " : "menu: ") + c.name);
@@ -107,7 +120,8 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
         ASSERT_TRUE(f.OpenGarage());
       }
       f.NextShow(*c.show);
-      const int expectedIndex = garage ? VehicleLockHander::kRewardIndex : MainmenuManager::kRewardIndex;
+      const int expectedIndex =
+          garage ? VehicleLockHander::kRewardIndex : MainmenuManager::kRewardIndex;
       ASSERT_TRUE(f.driver.Press(garage ? "WatchAdToUnlockButton" : "FreeCashButton"));
       EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, expectedIndex);
       // While the video plays, nothing is paid.
@@ -121,8 +135,10 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
       EXPECT_EQ(f.Cash(), 40 + (!garage && c.paid ? MainmenuManager::kVideoReward : 0));
       EXPECT_EQ(f.Watched(3), garage && c.paid ? 1 : 0);
       EXPECT_EQ(f.tw.log.CountOf("GiveReward"), garage && c.paid ? 1 : 0);
-      EXPECT_EQ(f.tw.log.CountOf("Rewarded ad rewarded the user. Type: coins, amount: 1."), c.paid ? 1 : 0);
-      const int otherIndex = garage ? MainmenuManager::kRewardIndex : VehicleLockHander::kRewardIndex;
+      EXPECT_EQ(f.tw.log.CountOf("Rewarded ad rewarded the user. Type: coins, amount: 1."),
+                c.paid ? 1 : 0);
+      const int otherIndex =
+          garage ? MainmenuManager::kRewardIndex : VehicleLockHander::kRewardIndex;
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(expectedIndex), c.paid ? 1 : 0);
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(otherIndex), 0);
       // A payout consumes the index; a video that paid nothing leaves it for the next request.
@@ -165,7 +181,8 @@ TEST(FrontEndAds, GarageVideosCountToTheirTotalAndUnlock) {
       EXPECT_EQ(garage.TotalAdsToWatch->Text(), std::to_string(watched) + "/3");
     }
   }
-  EXPECT_EQ(f.tw.prefs.GetInt("VehicleSelected"), 3) << "an unlock by videos leaves the choice as browsing stored it";
+  EXPECT_EQ(f.tw.prefs.GetInt("VehicleSelected"), 3)
+      << "an unlock by videos leaves the choice as browsing stored it";
   EXPECT_EQ(f.Cash(), 0);
 }
 
@@ -177,8 +194,10 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     const char* watch;
     const char* play;
     const char* line;
-  } cases[] = {{true, "WatchAdToUnlockButton", "GaragePlayButton", "Reward 2 dropped: no VehicleLockHander to receive it"},
-               {false, "FreeCashButton", "PlayButton", "Reward 3 dropped: no MainmenuManager to receive it"}};
+  } cases[] = {{true, "WatchAdToUnlockButton", "GaragePlayButton",
+                "Reward 2 dropped: no VehicleLockHander to receive it"},
+               {false, "FreeCashButton", "PlayButton",
+                "Reward 3 dropped: no MainmenuManager to receive it"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.watch);
     FrontEnd f;
@@ -194,7 +213,8 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
       ASSERT_TRUE(f.driver.Press("NextVehicleButton"));  // back to the one it plays with
     }
     ASSERT_TRUE(f.driver.Press(c.play));
-    ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.tw.world.ActiveSceneName() == kGameplayScene; }, 4));
+    ASSERT_TRUE(
+        f.tw.runner.RunUntil([&] { return f.tw.world.ActiveSceneName() == kGameplayScene; }, 4));
     EXPECT_TRUE(f.systems.ads.FullScreenAdOnScreen()) << "the video outlasts the scene switch";
     EXPECT_FALSE(f.tw.log.Contains(c.line));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));

@@ -35,7 +35,8 @@ struct Garage : ::testing::Test {
   int Shown() const {
     int shown = -1;
     for (std::size_t i = 0; i < garage->AllVehicles.size(); ++i)
-      if (garage->AllVehicles[i].VehicleObject->IsActive()) shown = shown < 0 ? static_cast<int>(i) : 99;
+      if (garage->AllVehicles[i].VehicleObject->IsActive())
+        shown = shown < 0 ? static_cast<int>(i) : 99;
     return shown;
   }
 
@@ -62,13 +63,15 @@ TEST_F(Garage, BrowsingWrapsAroundAndStoresTheVehicleOnShowLockedOrNot) {
     EXPECT_EQ(garage->SelectedVehicleIndex, s.index);
     EXPECT_EQ(tw.prefs.GetInt("VehicleSelected"), s.index) << "stored even while locked";
     EXPECT_EQ(Text(garage->CarCountText), s.count);
-    EXPECT_EQ(Text(garage->CarNameText), VehicleOffers()[static_cast<std::size_t>(s.index)].car_name);
+    EXPECT_EQ(Text(garage->CarNameText),
+              VehicleOffers()[static_cast<std::size_t>(s.index)].car_name);
     EXPECT_EQ(Shown(), s.index) << "exactly the vehicle on show stands on the stage";
     const bool locked = VehicleOffers()[static_cast<std::size_t>(s.index)].starts_locked;
     EXPECT_EQ(garage->UnlockPanel->IsActive(), locked);
     EXPECT_EQ(garage->PlayButton->IsActive(), !locked);
-    EXPECT_EQ(Text(garage->VehiclePriceText),
-              locked ? std::to_string(VehicleOffers()[static_cast<std::size_t>(s.index)].price) : "");
+    EXPECT_EQ(
+        Text(garage->VehiclePriceText),
+        locked ? std::to_string(VehicleOffers()[static_cast<std::size_t>(s.index)].price) : "");
   }
 }
 
@@ -87,7 +90,8 @@ TEST_F(Garage, BuyingTakesExactlyThePriceAndTooLittleCashShowsTheNote) {
     ASSERT_TRUE(driver.Press("BuyButton"));
     EXPECT_EQ(tw.prefs.GetInt("Vehicle1"), c.bought ? 1 : 0) << c.cash;
     EXPECT_EQ(tw.prefs.GetInt("Cash"), c.bought ? 0 : c.cash);
-    EXPECT_EQ(MainmenuManager::Instance->CashText.front()->Text(), c.bought ? "0" : std::to_string(c.cash));
+    EXPECT_EQ(MainmenuManager::Instance->CashText.front()->Text(),
+              c.bought ? "0" : std::to_string(c.cash));
     EXPECT_EQ(garage->NotEnoughCashText->IsActive(), !c.bought);
     EXPECT_EQ(systems.audio.CountOf(c.bought ? "purchase_success" : "purchase_failed"), 1u);
     EXPECT_EQ(garage->PlayButton->IsActive(), c.bought);
@@ -145,7 +149,8 @@ TEST_F(Garage, ADamagedSelectionShowsTheFirstVehicle) {
   Open();
   EXPECT_EQ(garage->SelectedVehicleIndex, 0);
   EXPECT_EQ(Text(garage->CarCountText), "1/7");
-  EXPECT_TRUE(tw.log.Contains("VehicleSelected 12 is not a garage vehicle; the garage shows vehicle 0"));
+  EXPECT_TRUE(
+      tw.log.Contains("VehicleSelected 12 is not a garage vehicle; the garage shows vehicle 0"));
 }
 
 // ---- The gameplay scene and the garage ----
@@ -165,7 +170,8 @@ TEST_F(GarageAndGame, ALockedChoiceSpawnsTheFirstVehicle) {
     int selected;
     bool unlocked;
     const char* spawned;
-  } cases[] = {{2, false, "PoliceVehicle_0"}, {2, true, "PoliceVehicle_2"}, {0, false, "PoliceVehicle_0"}};
+  } cases[] = {
+      {2, false, "PoliceVehicle_0"}, {2, true, "PoliceVehicle_2"}, {0, false, "PoliceVehicle_0"}};
   for (const Case& c : cases) {
     tw.log.Clear();
     tw.prefs.SetInt("VehicleSelected", c.selected);
@@ -177,9 +183,10 @@ TEST_F(GarageAndGame, ALockedChoiceSpawnsTheFirstVehicle) {
     EXPECT_EQ(tw.log.Contains("VehicleSelected 2 is still locked; vehicle 0 is used"), fellBack);
     // The officer starts beside the vehicle spawned.
     const GameplayManager& game = *GameplayManager::Instance;
-    EXPECT_EQ(Distance(game.BodyGuard->Position(),
-                       (std::string(c.spawned) == "PoliceVehicle_0" ? game.pos1 : game.pos3)->Position()),
-              0.0f)
+    EXPECT_EQ(
+        Distance(game.BodyGuard->Position(),
+                 (std::string(c.spawned) == "PoliceVehicle_0" ? game.pos1 : game.pos3)->Position()),
+        0.0f)
         << c.selected << " " << c.unlocked;
   }
 }

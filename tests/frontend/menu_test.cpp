@@ -110,7 +110,9 @@ TEST_F(Menu, TheBackKeyTogglesBetweenTheMainAndTheLastPanel) {
   struct Step {
     int from;  // the panel shown before the key (-1: as left by the previous step)
     int expected;
-  } steps[] = {{-1, Last()}, {-1, main_menu::kMainPanel}, {main_menu::kGaragePanel, main_menu::kMainPanel},
+  } steps[] = {{-1, Last()},
+               {-1, main_menu::kMainPanel},
+               {main_menu::kGaragePanel, main_menu::kMainPanel},
                {main_menu::kSettingsPanel, main_menu::kMainPanel}};
   for (const Step& s : steps) {
     if (s.from >= 0) {
@@ -132,11 +134,12 @@ TEST_F(Menu, APanelChosenMidFadeTakesOverTheFade) {
   menu->EnablePanel(main_menu::kSettingsPanel);
   tw.Seconds(0.4);
   menu->EnablePanel(main_menu::kExitPanel);
-  EXPECT_EQ(menu->LastPanelCanvasGroup.Get(), PanelAt(main_menu::kSettingsPanel).Component<PanelGroup>());
+  EXPECT_EQ(menu->LastPanelCanvasGroup.Get(),
+            PanelAt(main_menu::kSettingsPanel).Component<PanelGroup>());
   EXPECT_FLOAT_EQ(Opacity(main_menu::kExitPanel), 0.0f);
   tw.Frames(1);
-  EXPECT_EQ(ShownPanels(),
-            (std::vector<int>{main_menu::kSettingsPanel, main_menu::kExitPanel, main_menu::kMainPanel}))
+  EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kSettingsPanel, main_menu::kExitPanel,
+                                             main_menu::kMainPanel}))
       << "the new panel draws second, over the one it replaces";
   ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
   EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kExitPanel, main_menu::kMainPanel}));
@@ -179,7 +182,8 @@ TEST_F(Menu, TheSlidersSetTheVolumesAndTheMusicOneTheMasterVolume) {
   EXPECT_FLOAT_EQ(tw.prefs.GetFloat("volume"), 0.5f);
   EXPECT_FLOAT_EQ(systems.audio.MasterVolume(), 0.5f);
   EXPECT_FLOAT_EQ(tw.prefs.GetFloat("SFXVolume"), 0.25f);
-  EXPECT_FLOAT_EQ(tw.prefs.GetFloat("volume"), 0.5f) << "the effects slider leaves the master volume";
+  EXPECT_FLOAT_EQ(tw.prefs.GetFloat("volume"), 0.5f)
+      << "the effects slider leaves the master volume";
   // The audio settings' own first frame shows the stored levels (a menu opened on its own).
   SoundManager::Instance->OnFirstFrame();
   EXPECT_FLOAT_EQ(menu->SFXSlider->Value(), 0.25f);
@@ -252,8 +256,11 @@ TEST_F(Loader, TheLabelShowsWholePercentsAndOneHundredFromTheLastStage) {
     float progress;
     const char* label;
     bool allowed;
-  } cases[] = {{0.0f, "0%", false},   {0.37f, "37%", false}, {0.899f, "89%", false},
-               {0.9f, "100%", true},  {0.95f, "100%", true}};
+  } cases[] = {{0.0f, "0%", false},
+               {0.37f, "37%", false},
+               {0.899f, "89%", false},
+               {0.9f, "100%", true},
+               {0.95f, "100%", true}};
   for (const Case& c : cases) {
     EXPECT_EQ(loader.ShowProgress(c.progress), c.allowed) << c.progress;
     EXPECT_EQ(loader.LoadingText->Text(), c.label) << c.progress;

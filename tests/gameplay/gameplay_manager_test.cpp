@@ -322,8 +322,10 @@ TEST(FirstResult, StandsUntilTheNextMissionStarts) {
     bool firstWins;
     bool secondWins;
     bool secondAfterContinue;
-  } cases[] = {{"win, win", true, true, false},        {"win, loss", true, false, false},
-               {"loss, win", false, true, false},      {"loss, loss", false, false, false},
+  } cases[] = {{"win, win", true, true, false},
+               {"win, loss", true, false, false},
+               {"loss, win", false, true, false},
+               {"loss, loss", false, false, false},
                {"loss, win after Continue", false, true, true},
                {"win, win after Continue", true, true, true}};
   for (const Case& c : cases) {

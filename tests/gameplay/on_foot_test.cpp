@@ -176,8 +176,9 @@ class OnFootScene : public ::testing::Test {
         "GetIn", *s.events, AnimationEventsCar::kOpendoor, AnimationEventsCar::kEnableCarPhysics));
     s.getOut = &tw.Object("AnimatedBodyGuard2", s.root);
     s.getOut->Deactivate();
-    s.getOut->Add<AnimationStateMachine>().AddState(OfficerClip(
-        "GetOut", *s.events, AnimationEventsCar::kClosedoor, AnimationEventsCar::kEnableThirdPerson));
+    s.getOut->Add<AnimationStateMachine>().AddState(
+        OfficerClip("GetOut", *s.events, AnimationEventsCar::kClosedoor,
+                    AnimationEventsCar::kEnableThirdPerson));
 
     s.spawn = &tw.Object("SpwanPosition", s.root);
     s.spawn->LocalPosition({kSpawnX, kOfficerY - kRestHeight, 0});
@@ -310,8 +311,8 @@ TEST_P(VehicleChoice, ActivatesTheChosenVehicleAndLeavesTheOthers) {
   // Only the chosen vehicle's set-up came to life and claimed the singletons.
   EXPECT_EQ(PlayerWithCar::Instance.Get(), chosen.player);
   EXPECT_EQ(AnimationEventsCar::Instance.Get(), chosen.events);
-  const std::string line =
-      "VehicleSelected " + std::to_string(c.stored) + " is not a vehicle of the scene; vehicle 0 is used";
+  const std::string line = "VehicleSelected " + std::to_string(c.stored) +
+                           " is not a vehicle of the scene; vehicle 0 is used";
   EXPECT_EQ(tw.log.Contains(line), c.logged);
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/recording_log.h"
 #include "objectives/health_damage_source.h"
 #include "objectives/health_manager.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "tests/gameplay/gameplay_loop_scene.h"
-#include "engine/recording_log.h"
 #include "tests/support/test_world.h"
 
 namespace police {
@@ -171,9 +171,9 @@ TEST_F(HealthFixture, DeathFunctionRaisesTheEventForSceneBindings) {
 TEST_F(HealthFixture, NonFiniteDamageIsRefusedAndChangesNothing) {
   health->ApplyDamage(30);
   FramesUntilRest(2);
-  for (float damage : {std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity()}) {
+  for (float damage :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity()}) {
     SCOPED_TRACE(damage);
     const auto lines = tw.log.Count();
     health->ApplyDamage(damage);

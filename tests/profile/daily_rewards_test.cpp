@@ -43,7 +43,8 @@ struct DailyRewards : ::testing::Test {
   }
   std::vector<std::string> Statuses() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < rewards->TotalReward.size(); ++i) out.push_back(Status(static_cast<int>(i)));
+    for (std::size_t i = 0; i < rewards->TotalReward.size(); ++i)
+      out.push_back(Status(static_cast<int>(i)));
     return out;
   }
   PushButton& Chest(int day) const { return *rewards->chestButton[static_cast<std::size_t>(day)]; }
@@ -63,10 +64,14 @@ TEST_F(DailyRewards, TheCountdownReadsHoursMinutesAndRoundedSeconds) {
   struct Case {
     float seconds;
     const char* text;
-  } cases[] = {{3 * 3600 + 5 * 60 + 9.2f, " 3h 05m 09s"}, {82800.0f, " 23h 00m 00s"},
-               {59.6f, " 0h 00m 60s"},                   {0.0f, " 0h 00m 00s"},
-               {86400.0f, " 24h 00m 00s"},               {61.4f, " 0h 01m 01s"}};
-  for (const Case& c : cases) EXPECT_EQ(Daily_Reward_Manager::CountdownText(c.seconds), c.text) << c.seconds;
+  } cases[] = {{3 * 3600 + 5 * 60 + 9.2f, " 3h 05m 09s"},
+               {82800.0f, " 23h 00m 00s"},
+               {59.6f, " 0h 00m 60s"},
+               {0.0f, " 0h 00m 00s"},
+               {86400.0f, " 24h 00m 00s"},
+               {61.4f, " 0h 01m 01s"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Daily_Reward_Manager::CountdownText(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(DailyRewards, TheFirstStartWaitsAFullDayForTheFirstChest) {
@@ -82,7 +87,8 @@ TEST_F(DailyRewards, TheFirstStartWaitsAFullDayForTheFirstChest) {
   for (std::size_t i = 0; i < RewardCalendar().size(); ++i) {
     const SceneObject& chest = rewards->DailyRewardContainer->ChildAt(i);
     EXPECT_EQ(chest.ChildAt(3).Component<TextLabel>()->Text(), RewardCalendar()[i].caption);
-    EXPECT_EQ(chest.ChildAt(4).Component<TextLabel>()->Text(), std::to_string(RewardCalendar()[i].amount));
+    EXPECT_EQ(chest.ChildAt(4).Component<TextLabel>()->Text(),
+              std::to_string(RewardCalendar()[i].amount));
     EXPECT_EQ(chest.ChildAt(6).Component<Image>()->Picture(), RewardCalendar()[i].picture);
   }
   EXPECT_FALSE(Claim(0));
@@ -117,8 +123,9 @@ TEST_F(DailyRewards, ClaimingTheThirdDayPaysItAndMakesTheFourthCurrent) {
   EXPECT_EQ(tw.prefs.GetString("LastChestOpen"), std::to_string(kToday));
   EXPECT_EQ(systems.audio.CountOf(RewardCalendar()[2].sound), 1u);
   tw.Frames(1);
-  EXPECT_EQ(Statuses(), (std::vector<std::string>{"COLLECTED", "COLLECTED", "COLLECTED", " 24h 00m 00s",
-                                                  "COMING SOON", "COMING SOON", "COMING SOON"}));
+  EXPECT_EQ(Statuses(),
+            (std::vector<std::string>{"COLLECTED", "COLLECTED", "COLLECTED", " 24h 00m 00s",
+                                      "COMING SOON", "COMING SOON", "COMING SOON"}));
   EXPECT_FALSE(Claim(2)) << "a claimed chest stays shut";
   EXPECT_FALSE(Claim(3));
   EXPECT_EQ(tw.prefs.GetInt("Cash"), 340);
@@ -147,7 +154,8 @@ TEST_F(DailyRewards, RemainingExactlyZeroStillCountsDown) {
   struct Case {
     float msToWait;
     Ticks step;  // the first step past the wait the float milliseconds resolve
-  } cases[] = {{5000.0f, timespan::kTicksPerSecond / 1000}, {kRewardWaitMs, timespan::kTicksPerSecond}};
+  } cases[] = {{5000.0f, timespan::kTicksPerSecond / 1000},
+               {kRewardWaitMs, timespan::kTicksPerSecond}};
   for (const Case& c : cases) {
     tw.clock.Set(kToday);
     Open();
@@ -170,18 +178,20 @@ TEST_F(DailyRewards, ADamagedStoreRestartsTheCalendar) {
   struct Case {
     const char* last;
     int chest;
-  } cases[] = {{"yesterday", 2}, {"-5", 1},  {"12x", 1}, {"99999999999999999999999", 1},
-               {" 42", 1},       {"42", 7},  {"42", -1}, {"4.2", 0}};
+  } cases[] = {{"yesterday", 2}, {"-5", 1}, {"12x", 1}, {"99999999999999999999999", 1},
+               {" 42", 1},       {"42", 7}, {"42", -1}, {"4.2", 0}};
   for (const Case& c : cases) {
     tw.log.Clear();
     tw.prefs.SetString("LastChestOpen", c.last);
     tw.prefs.SetInt("ChestsOpened", c.chest);
     Open();
-    EXPECT_EQ(tw.prefs.GetString("LastChestOpen"), std::to_string(kToday)) << c.last << " " << c.chest;
+    EXPECT_EQ(tw.prefs.GetString("LastChestOpen"), std::to_string(kToday))
+        << c.last << " " << c.chest;
     EXPECT_EQ(tw.prefs.GetInt("ChestsOpened"), 0) << c.last << " " << c.chest;
     EXPECT_EQ(Status(0), " 24h 00m 00s") << c.last << " " << c.chest;
     bool logged = false;
-    for (const LogLine& l : tw.log.Lines()) logged |= l.text.rfind("Daily rewards: stored LastChestOpen", 0) == 0;
+    for (const LogLine& l : tw.log.Lines())
+      logged |= l.text.rfind("Daily rewards: stored LastChestOpen", 0) == 0;
     EXPECT_TRUE(logged) << c.last << " " << c.chest;
   }
 }

@@ -46,12 +46,8 @@ TEST_F(ProfileFixture, ValuesAreReadAndWrittenThroughTheStore) {
 TEST_F(ProfileFixture, AddingCashStopsAtTheEndsOfTheRange) {
   struct Case {
     int start, add, expected;
-  } cases[] = {{100, 50, 150},
-               {INT_MAX - 10, 10, INT_MAX},
-               {INT_MAX - 10, 11, INT_MAX},
-               {INT_MAX, 500, INT_MAX},
-               {INT_MIN + 5, -10, INT_MIN},
-               {-50, 20, -30}};
+  } cases[] = {{100, 50, 150},          {INT_MAX - 10, 10, INT_MAX}, {INT_MAX - 10, 11, INT_MAX},
+               {INT_MAX, 500, INT_MAX}, {INT_MIN + 5, -10, INT_MIN}, {-50, 20, -30}};
   for (const Case& c : cases) {
     profile->Cash(c.start);
     profile->AddCash(c.add);
@@ -65,9 +61,12 @@ TEST_F(ProfileFixture, LevelFigures) {
     int level;
     float fill, difficulty;
   } cases[] = {
-      {25, 0, 0, 10, 3, 0.5f, 0.0f},  {9, 0, 0, 10, 1, 0.9f, 0.0f},
-      {10, 0, 0, 10, 2, 0.0f, 0.0f},  {4, 10, 3, 10, 1, 0.4f, 1.0f},
-      {4, 10, 6, 10, 1, 0.4f, 0.0f},  {7, 20, 1, 10, 1, 0.7f, 0.0f},
+      {25, 0, 0, 10, 3, 0.5f, 0.0f},
+      {9, 0, 0, 10, 1, 0.9f, 0.0f},
+      {10, 0, 0, 10, 2, 0.0f, 0.0f},
+      {4, 10, 3, 10, 1, 0.4f, 1.0f},
+      {4, 10, 6, 10, 1, 0.4f, 0.0f},
+      {7, 20, 1, 10, 1, 0.7f, 0.0f},
       {12, 30, 0, 5, 3, -0.8f, 0.0f},  // the fill keeps its 10 whatever the level size
       {7, 0, 0, 3, 3, -1.3f, 0.0f},
       // Counters the store can hold at their ends: nothing traps or wraps.
@@ -149,7 +148,8 @@ TEST_F(SoundFixture, FreshInstallAppliesTheDefaultLevelsOnTheFirstFrame) {
 TEST_F(SoundFixture, LevelsInDecibelsWithAFloorForSilence) {
   struct Case {
     float level, decibels;
-  } cases[] = {{1.0f, 0.0f}, {0.1f, -20.0f}, {0.5f, -6.0206f}, {0.0f, SoundManager::kSilentDecibels}};
+  } cases[] = {
+      {1.0f, 0.0f}, {0.1f, -20.0f}, {0.5f, -6.0206f}, {0.0f, SoundManager::kSilentDecibels}};
   SoundManager& m = Place();
   for (const Case& c : cases) {
     m.UpdateMusicVolume(c.level);
@@ -169,12 +169,10 @@ TEST_F(SoundFixture, LevelsAreKeptWithinZeroToOneAndNonNumbersAreRefused) {
     float given;
     bool refused;
     float stored, decibels;
-  } cases[] = {{1.5f, false, 1.0f, 0.0f},
-               {-0.5f, false, 0.0f, SoundManager::kSilentDecibels},
-               {0.25f, false, 0.25f, -12.0412f},
-               {kNaN, true, 0.5f, -6.0206f},
-               {kInf, true, 0.5f, -6.0206f},
-               {-kInf, true, 0.5f, -6.0206f}};
+  } cases[] = {
+      {1.5f, false, 1.0f, 0.0f},        {-0.5f, false, 0.0f, SoundManager::kSilentDecibels},
+      {0.25f, false, 0.25f, -12.0412f}, {kNaN, true, 0.5f, -6.0206f},
+      {kInf, true, 0.5f, -6.0206f},     {-kInf, true, 0.5f, -6.0206f}};
   SoundManager& m = Place();
   tw.Frames(1);
   for (const Case& c : cases) {

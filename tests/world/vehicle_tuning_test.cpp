@@ -174,13 +174,18 @@ TEST_P(ControllerScheme, IsChosenForThePlatformOnTheFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, ControllerScheme,
-    ::testing::Values(
-        SchemeCase{RunningPlatform::Android, ControllerType::Keyboard, ControllerType::MobileTouch, true},
-        SchemeCase{RunningPlatform::Android, ControllerType::MobileTouch, ControllerType::MobileTouch, false},
-        SchemeCase{RunningPlatform::IPhone, ControllerType::MobileTouch, ControllerType::Keyboard, true},
-        SchemeCase{RunningPlatform::WindowsEditor, ControllerType::MobileTouch, ControllerType::Keyboard, false},
-        SchemeCase{RunningPlatform::Other, ControllerType::Keyboard, ControllerType::Keyboard, true},
-        SchemeCase{RunningPlatform::Other, ControllerType::MobileTouch, ControllerType::MobileTouch, false}));
+    ::testing::Values(SchemeCase{RunningPlatform::Android, ControllerType::Keyboard,
+                                 ControllerType::MobileTouch, true},
+                      SchemeCase{RunningPlatform::Android, ControllerType::MobileTouch,
+                                 ControllerType::MobileTouch, false},
+                      SchemeCase{RunningPlatform::IPhone, ControllerType::MobileTouch,
+                                 ControllerType::Keyboard, true},
+                      SchemeCase{RunningPlatform::WindowsEditor, ControllerType::MobileTouch,
+                                 ControllerType::Keyboard, false},
+                      SchemeCase{RunningPlatform::Other, ControllerType::Keyboard,
+                                 ControllerType::Keyboard, true},
+                      SchemeCase{RunningPlatform::Other, ControllerType::MobileTouch,
+                                 ControllerType::MobileTouch, false}));
 
 enum class Who { Bike, Car, Walker };
 
