@@ -22,8 +22,6 @@ namespace police {
 
 namespace {
 
-constexpr int kGarageVehicles = 7;
-
 using Checker = ContentChecker;
 
 void CheckLoader(const World& world, Checker& check) {
@@ -107,9 +105,9 @@ void CheckGarage(const World& world, Checker& check) {
   check.Set(garage.CarCountText, "VehicleLockHander.CarCountText");
   check.Set(garage.CarNameText, "VehicleLockHander.CarNameText");
   const auto catalogue = VehicleCatalogue();
-  if (static_cast<int>(garage.AllVehicles.size()) != kGarageVehicles)
+  if (static_cast<int>(garage.AllVehicles.size()) != kGarageVehicleCount)
     check.Fault("the garage has " + std::to_string(garage.AllVehicles.size()) + " vehicles, not " +
-                std::to_string(kGarageVehicles));
+                std::to_string(kGarageVehicleCount));
   if (catalogue.size() != VehicleOffers().size())
     check.Fault("the vehicle catalogue has " + std::to_string(catalogue.size()) + " vehicles but " +
                 std::to_string(VehicleOffers().size()) + " garage offers");

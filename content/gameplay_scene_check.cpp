@@ -8,6 +8,7 @@
 #include "content/content_checker.h"
 #include "content/open_ground_missions.h"
 #include "content/street_missions.h"
+#include "content/vehicle_catalogue.h"
 #include "gameplay/car_component_references_helper.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_manager.h"
@@ -21,8 +22,6 @@
 namespace police {
 
 namespace {
-
-constexpr int kGarageVehicles = 7;
 
 using Checker = ContentChecker;
 
@@ -123,9 +122,9 @@ void CheckMissions(const World& world, Checker& check) {
 void CheckVehicles(const World& world, Checker& check) {
   auto* handler = world.FindSingle<VehicleGameplayHandler>();
   if (handler == nullptr) return check.Fault("the scene has no VehicleGameplayHandler");
-  if (static_cast<int>(handler->Vehicles.size()) != kGarageVehicles)
+  if (static_cast<int>(handler->Vehicles.size()) != kGarageVehicleCount)
     check.Fault("VehicleGameplayHandler has " + std::to_string(handler->Vehicles.size()) +
-                " vehicles, not " + std::to_string(kGarageVehicles));
+                " vehicles, not " + std::to_string(kGarageVehicleCount));
   for (std::size_t i = 0; i < handler->Vehicles.size(); ++i) {
     const std::string where = "vehicle " + std::to_string(i);
     const Handle<SceneObject>& model = handler->Vehicles[i].VehicleModel;

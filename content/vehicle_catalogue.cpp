@@ -1,5 +1,7 @@
 #include "content/vehicle_catalogue.h"
 
+#include <iterator>
+
 namespace police {
 
 std::span<const VehicleEntry> VehicleCatalogue() {
@@ -14,6 +16,7 @@ std::span<const VehicleEntry> VehicleCatalogue() {
       {"HighwayPursuit", 200.0f, false, {2.0f, 1.2f, 4.7f}},
       {"RiotTruck", 110.0f, false, {2.5f, 3.0f, 7.0f}},
   };
+  static_assert(std::size(kVehicles) == kGarageVehicleCount);
   return kVehicles;
 }
 
@@ -25,6 +28,7 @@ std::span<const VehicleOffer> VehicleOffers() {
       {"Police Van", 12000, true, true, 5},  {"Highway Pursuit", 15000, true, false, 0},
       {"Riot Truck", 20000, true, false, 0},
   };
+  static_assert(std::size(kOffers) == kGarageVehicleCount);
   return kOffers;
 }
 

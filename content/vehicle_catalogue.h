@@ -14,6 +14,9 @@ struct VehicleEntry {
   Vector3 size;  // width, height, length in metres
 };
 
+// The garage, the gameplay scene's spots and both content checks hold this many vehicles.
+inline constexpr int kGarageVehicleCount = 7;
+
 std::span<const VehicleEntry> VehicleCatalogue();
 
 // What the garage asks for each vehicle, in the same order as VehicleCatalogue.

@@ -63,14 +63,7 @@ class Program : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
-      if (entry.is_directory(ec))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
-  }
+  void TearDown() override { testing::RemoveTestTree(root); }
 
   // A play of the first mission on the fixture's data directory, with more arguments.
   ProgramRun PlayFirstMission(std::vector<std::string> more = {},

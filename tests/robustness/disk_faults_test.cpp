@@ -69,12 +69,8 @@ class DiskFaults : public ::testing::Test {
     fs::create_directories(root);
   }
   void TearDown() override {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
-      if (entry.is_directory(ec))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     if (mounted_) ::umount2(disk.c_str(), MNT_DETACH);
-    fs::remove_all(root, ec);
+    testing::RemoveTestTree(root);
   }
 
   std::vector<std::string> Play(const std::string& dir, std::vector<std::string> more = {}) {
