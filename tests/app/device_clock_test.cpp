@@ -93,8 +93,9 @@ TEST_F(DeviceClockTest, TheSystemClockMovesOnByADayEachSession) {
               5.0 * timespan::kTicksPerSecond);
 }
 
-// A machine clock set back does not take the plays back with it: the next play still starts
-// after the latest moment one reached, and so after the last daily claim.
+// A machine clock behind the stored moment does not take the plays back with it: the next play
+// on the fixed clock still starts a day after the latest moment one reached, so after the last
+// daily claim.
 TEST_F(DeviceClockTest, ASystemClockPlayNeverMovesTheStoredMomentBack) {
   const Ticks machine = SystemLocalClock().Now();
   const struct {
@@ -109,8 +110,8 @@ TEST_F(DeviceClockTest, ASystemClockPlayNeverMovesTheStoredMomentBack) {
     fs::create_directories(fs::path(DeviceClock::Path(data)).parent_path());
     std::ofstream(DeviceClock::Path(data)) << c.stored << "\n";
     const Ticks before = SystemLocalClock().Now();
-    const testing::ProgramRun run = runner.Run(
-        {"play", "--data-dir", data, "--missions", "0", "--clock", "system", "--quiet"});
+    const testing::ProgramRun run =
+        runner.Run({"play", "--data-dir", data, "--missions", "0", "--clock", "system", "--quiet"});
     const Ticks after = SystemLocalClock().Now();
     ASSERT_EQ(run.status, exit_status::kDone) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;

@@ -231,6 +231,26 @@ TEST_F(Program, AReportThatCannotBeWrittenHasItsOwnStatus) {
   EXPECT_TRUE(Has(SummaryValue(lost.out, "save NOT KEPT"), "Not a directory")) << lost.out;
 }
 
+// A lost mission cannot be staged through a play, so the order of 5, 4 and 1 is checked here.
+TEST(ExitStatusAfterPlay, TheFirstOfReportSaveAndMissionsThatFailedIsTheStatus) {
+  const struct {
+    bool reportWritten, saveKept, everyMissionWon;
+    int status;
+  } cases[] = {
+      {true, true, true, exit_status::kDone},
+      {true, true, false, exit_status::kFailed},
+      {true, false, true, exit_status::kSaveNotKept},
+      {true, false, false, exit_status::kSaveNotKept},
+      {false, true, true, exit_status::kReportNotWritten},
+      {false, true, false, exit_status::kReportNotWritten},
+      {false, false, true, exit_status::kReportNotWritten},
+      {false, false, false, exit_status::kReportNotWritten},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(exit_status::AfterPlay(c.reportWritten, c.saveKept, c.everyMissionWon), c.status)
+        << c.reportWritten << c.saveKept << c.everyMissionWon;
+}
+
 TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);  // a store to look into
   // The first play stops at its first progress line, with the directory locked and the store
