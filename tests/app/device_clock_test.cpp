@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "app/device_clock.h"
+#include "app/exit_status.h"
 #include "engine/local_clocks.h"
+#include "tests/app/program_runner.h"
 
 namespace police {
 namespace {
@@ -89,6 +91,39 @@ TEST_F(DeviceClockTest, TheSystemClockMovesOnByADayEachSession) {
   clock.StartSession([] { return 0.0; });
   EXPECT_NEAR(static_cast<double>(clock.Now() - first), static_cast<double>(timespan::kTicksPerDay),
               5.0 * timespan::kTicksPerSecond);
+}
+
+// A machine clock behind the stored moment does not take the plays back with it: the next play
+// on the fixed clock still starts a day after the latest moment one reached, so after the last
+// daily claim.
+TEST_F(DeviceClockTest, ASystemClockPlayNeverMovesTheStoredMomentBack) {
+  const Ticks machine = SystemLocalClock().Now();
+  const struct {
+    Ticks stored;
+    bool kept;  // false: the play's own moments replace it
+  } cases[] = {{machine + 30 * timespan::kTicksPerDay, true},
+               {machine - 30 * timespan::kTicksPerDay, false}};
+  testing::ProgramRunner runner(fs::path(dir) / "runs");
+  for (const auto& c : cases) {
+    const std::string data = (fs::path(dir) / "data").string();
+    fs::remove_all(data);
+    fs::create_directories(fs::path(DeviceClock::Path(data)).parent_path());
+    std::ofstream(DeviceClock::Path(data)) << c.stored << "\n";
+    const Ticks before = SystemLocalClock().Now();
+    const testing::ProgramRun run =
+        runner.Run({"play", "--data-dir", data, "--missions", "0", "--clock", "system", "--quiet"});
+    const Ticks after = SystemLocalClock().Now();
+    ASSERT_EQ(run.status, exit_status::kDone) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    const std::string text = testing::ReadFile(DeviceClock::Path(data));
+    if (c.kept) {
+      EXPECT_EQ(text, std::to_string(c.stored) + "\n");
+    } else {
+      const Ticks reached = std::stoll(text);
+      EXPECT_GE(reached, before);
+      EXPECT_LE(reached, after);
+    }
+  }
 }
 
 }  // namespace

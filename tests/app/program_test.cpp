@@ -221,10 +221,34 @@ TEST_F(Program, AReportThatCannotBeWrittenHasItsOwnStatus) {
     EXPECT_TRUE(Has(run.err, "report to " + c.report)) << run.err;
     EXPECT_EQ(Has(run.out, "Summary"), c.played) << c.report << "\n" << run.out;
   }
-  // It comes before a save that was not kept.
+  // It comes before a save that was not kept: the earlier plays' directory makes way for a
+  // file, so this save really is lost.
+  fs::remove_all(data);
   std::ofstream(data) << "a file where the data directory should be\n";
-  EXPECT_EQ(PlayFirstMission({"--quiet", "--report", "/dev/full"}).status,
-            exit_status::kReportNotWritten);
+  const ProgramRun lost = PlayFirstMission({"--quiet", "--report", "/dev/full"});
+  EXPECT_EQ(lost.status, exit_status::kReportNotWritten);
+  EXPECT_TRUE(Has(lost.err, "report to /dev/full")) << lost.err;
+  EXPECT_TRUE(Has(SummaryValue(lost.out, "save NOT KEPT"), "Not a directory")) << lost.out;
+}
+
+// A lost mission cannot be staged through a play, so the order of 5, 4 and 1 is checked here.
+TEST(ExitStatusAfterPlay, TheFirstOfReportSaveAndMissionsThatFailedIsTheStatus) {
+  const struct {
+    bool reportWritten, saveKept, everyMissionWon;
+    int status;
+  } cases[] = {
+      {true, true, true, exit_status::kDone},
+      {true, true, false, exit_status::kFailed},
+      {true, false, true, exit_status::kSaveNotKept},
+      {true, false, false, exit_status::kSaveNotKept},
+      {false, true, true, exit_status::kReportNotWritten},
+      {false, true, false, exit_status::kReportNotWritten},
+      {false, false, true, exit_status::kReportNotWritten},
+      {false, false, false, exit_status::kReportNotWritten},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(exit_status::AfterPlay(c.reportWritten, c.saveKept, c.everyMissionWon), c.status)
+        << c.reportWritten << c.saveKept << c.everyMissionWon;
 }
 
 TEST_F(Program, TwoPlaysOnOneDirectoryAtOnceRunOneAndRefuseTheOther) {

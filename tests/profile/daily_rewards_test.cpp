@@ -131,6 +131,41 @@ TEST_F(DailyRewards, ClaimingTheThirdDayPaysItAndMakesTheFourthCurrent) {
   EXPECT_EQ(tw.prefs.GetInt("Cash"), 340);
 }
 
+// A player who comes back every day: each claim makes the next day current, the last the
+// first, and the wait starts again from the claim.
+TEST_F(DailyRewards, EveryClaimMakesTheNextDayCurrentRoundTheWholeCalendar) {
+  const struct {
+    int claimed;
+    int next;
+  } days[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 0}, {0, 1}};
+  ASSERT_EQ(RewardCalendar().size(), 7u);
+  Open();
+  int cash = 0;
+  for (const auto& d : days) {
+    SCOPED_TRACE("claiming day " + std::to_string(d.claimed + 1));
+    const RewardDay& day = RewardCalendar()[static_cast<std::size_t>(d.claimed)];
+    const std::size_t sounds = systems.audio.CountOf(day.sound);
+    tw.clock.Advance(kDay - timespan::kTicksPerSecond);
+    tw.Frames(1);
+    EXPECT_EQ(Status(d.claimed), " 0h 00m 01s");
+    EXPECT_FALSE(Claim(d.claimed)) << "claimed before its wait was over";
+    tw.clock.Advance(2 * timespan::kTicksPerSecond);
+    tw.Frames(1);
+    ASSERT_EQ(Status(d.claimed), "CLAIM");
+    ASSERT_TRUE(Claim(d.claimed));
+    cash += day.amount;
+    EXPECT_EQ(tw.prefs.GetInt("Cash"), cash);
+    EXPECT_EQ(systems.audio.CountOf(day.sound), sounds + 1);
+    EXPECT_EQ(tw.prefs.GetInt("ChestsOpened"), d.next);
+    tw.Frames(1);
+    for (int i = 0; i < static_cast<int>(RewardCalendar().size()); ++i) {
+      const char* expected = i < d.next ? "COLLECTED" : i > d.next ? "COMING SOON" : " 24h 00m 00s";
+      EXPECT_EQ(Status(i), expected) << "day " << i + 1;
+      EXPECT_FALSE(Chest(i).Interactable()) << "day " << i + 1;
+    }
+  }
+}
+
 TEST_F(DailyRewards, TheLastDayStartsTheCalendarAgain) {
   const int last = static_cast<int>(RewardCalendar().size()) - 1;
   ClaimedAgo(kDay + kHour, last);
