@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/binding_check.h"
+#include "crosspromo/orvo_image_name.h"
 #include "engine/content_files.h"
 #include "tests/crosspromo/crosspromo_fixture.h"
 #include "tests/crosspromo/loopback_server.h"
@@ -246,7 +247,12 @@ TEST_F(FeedSelection, TheEmbeddedFeedShowsBannersWithNoServer) {
   ASSERT_EQ(m.Backscreen_BannerTextures.size(), 3u);
   for (const auto& t : m.Backscreen_BannerTextures) EXPECT_EQ(t->Height(), 100);
   // The banners were copied into the cache folder, under the file name form of the feed.
-  EXPECT_TRUE(std::filesystem::exists(w.CacheDir() + "/harbourrun_1.png"));
+  for (const std::string& image : m.Main_BannerImageURLs) {
+    const std::string file = OrvoImageName::FromUrl(image).FileName();
+    const std::string segment = image.substr(image.rfind('/') + 1);
+    EXPECT_TRUE(file.starts_with(segment.substr(0, segment.find('.')) + "_")) << file;
+    EXPECT_TRUE(std::filesystem::exists(w.CacheDir() + "/" + file)) << file;
+  }
 }
 
 }  // namespace
