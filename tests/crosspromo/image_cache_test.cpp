@@ -22,6 +22,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Where the cache keeps the image of `url`.
 std::string CacheFile(const CrossPromoWorld& w, const std::string& url) {
   return w.CacheDir() + "/" + OrvoImageName::FromUrl(url).FileName();
@@ -171,6 +176,29 @@ TEST_F(ImageCache, ACachedFileIsReadFromDiskAndTouched) {
   EXPECT_EQ(server.Hits("/img/banner_a.png"), 0);
   EXPECT_EQ(m.Main_BannerTextures[0]->Width(), 6);
   EXPECT_LT(w.clock.Now() - *files::LastWriteTime(file), timespan::FromSeconds(60));
+}
+
+TEST_F(ImageCache, ALinkInTheCacheFolderIsNeverFollowedOutOfIt) {
+  server.Serve("/img/banner_a.png", PngBytes(4, 4));
+  CrossPromoWorld w;
+  const std::string outside = w.root + "/outside/picture.png";
+  WriteFile(outside, PngBytes(5, 5));
+  std::string error;
+  const Ticks old = kTestDate - timespan::FromDays(3);
+  ASSERT_TRUE(files::SetLastWriteTime(outside, old, error)) << error;
+  const std::string file = CacheFile(w, server.Url("/img/banner_a.png"));
+  fs::create_directories(w.CacheDir());
+  fs::create_symlink(outside, file);
+  EXPECT_FALSE(files::SetLastWriteTime(file, kTestDate, error));
+  EXPECT_EQ(files::LastWriteTime(outside), old);
+
+  Orvo_Manager& m = Open(w, server.Url("/img/banner_a.png"));
+  ASSERT_TRUE(w.BothReady(m));
+  EXPECT_EQ(m.Main_BannerTextures[0]->Width(), 4);  // downloaded, not read through the link
+  EXPECT_EQ(files::LastWriteTime(outside), old);
+  EXPECT_EQ(ReadBytes(outside), PngBytes(5, 5));
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(ReadBytes(file), PngBytes(4, 4));
 }
 
 TEST_F(ImageCache, ADataDirectoryWithOddCharactersIsReadBack) {
