@@ -38,6 +38,13 @@ struct Menu : ::testing::Test {
     for (auto [order, i] : shown) out.push_back(i);
     return out;
   }
+  // The panels shown that a tap reaches.
+  std::vector<int> TakingInput() const {
+    std::vector<int> out;
+    for (int i : ShownPanels())
+      if (PanelGroup::AllowsInput(PanelAt(i))) out.push_back(i);
+    return out;
+  }
   std::string Cash() const { return menu->CashText.front()->Text(); }
 
   TestWorld tw{BuildSceneList()};
@@ -128,7 +135,7 @@ TEST_F(Menu, TheBackKeyTogglesBetweenTheMainAndTheLastPanel) {
 }
 
 // The player picks another panel while a fade runs: the one fading in becomes the outgoing one,
-// and the one it was replacing stays on behind both.
+// and the one it was replacing stays on behind both until the fade lands.
 TEST_F(Menu, APanelChosenMidFadeTakesOverTheFade) {
   Open();
   menu->EnablePanel(main_menu::kSettingsPanel);
@@ -138,12 +145,84 @@ TEST_F(Menu, APanelChosenMidFadeTakesOverTheFade) {
             PanelAt(main_menu::kSettingsPanel).Component<PanelGroup>());
   EXPECT_FLOAT_EQ(Opacity(main_menu::kExitPanel), 0.0f);
   tw.Frames(1);
-  EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kSettingsPanel, main_menu::kExitPanel,
-                                             main_menu::kMainPanel}))
-      << "the new panel draws second, over the one it replaces";
+  EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kMainPanel, main_menu::kSettingsPanel,
+                                             main_menu::kExitPanel}))
+      << "the new panel draws over the one it replaces, and that over the one left behind";
+  EXPECT_TRUE(TakingInput().empty());
   ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
-  EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kExitPanel, main_menu::kMainPanel}));
-  EXPECT_TRUE(PanelAt(main_menu::kExitPanel).Component<PanelGroup>()->BlocksInput());
+  EXPECT_EQ(ShownPanels(), std::vector<int>{main_menu::kExitPanel});
+  EXPECT_EQ(TakingInput(), std::vector<int>{main_menu::kExitPanel});
+}
+
+// Taps and back keys at each moment of a fade: once the fades land, exactly the panel chosen
+// last is on, on top and taking input, and the next back key reads that panel.
+TEST_F(Menu, AfterAnyTapsAndBackKeysThePanelChosenLastIsOnTopAndTakesInput) {
+  struct Action {
+    const char* tap;  // a button to tap, or null for the back key
+    double after;     // seconds of play before the action; -1: once the fade has landed
+    bool taken = true;
+  };
+  constexpr int kMain = main_menu::kMainPanel;
+  constexpr int kExit = main_menu::kExitPanel;
+  struct Case {
+    const char* name;
+    std::vector<Action> actions;
+    int shown;      // the panel on top, then alone once the fades land
+    int afterBack;  // where the next back key leads
+  } cases[] = {
+      {"the back key in the frame before the tap",
+       {{nullptr, 0}, {"GarageButton", 0, false}},
+       kExit,
+       kMain},
+      {"the back key with the tap", {{nullptr, -2}, {"GarageButton", 0}}, kMain, kExit},
+      {"garage, back key early in the fade", {{"GarageButton", 0}, {nullptr, 0.1}}, kMain, kExit},
+      {"garage, back key mid-fade", {{"GarageButton", 0}, {nullptr, 0.5}}, kMain, kExit},
+      {"garage, back key on the fade's last frames",
+       {{"GarageButton", 0}, {nullptr, 0.95}},
+       kMain,
+       kExit},
+      {"garage, back key just after the fade", {{"GarageButton", 0}, {nullptr, -1}}, kMain, kExit},
+      {"settings, back key mid-fade", {{"SettingsButton", 0}, {nullptr, 0.5}}, kMain, kExit},
+      {"daily rewards, back key mid-fade",
+       {{"DailyRewardButton", 0}, {nullptr, 0.5}},
+       kMain,
+       kExit},
+      {"garage, two back keys within the fades",
+       {{"GarageButton", 0}, {nullptr, 0.3}, {nullptr, 0.3}},
+       kExit,
+       kMain},
+      {"the exit question, back key mid-fade", {{nullptr, 0}, {nullptr, 0.5}}, kMain, kExit},
+      {"the exit question, stay mid-fade is refused",
+       {{nullptr, 0}, {"StayButton", 0.5, false}},
+       kExit,
+       kMain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    for (const Action& a : c.actions) {
+      if (a.after == -1) {
+        ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+      } else if (a.after > 0) {
+        tw.Seconds(a.after);
+      }
+      if (a.tap != nullptr) {
+        EXPECT_EQ(driver.Press(a.tap), a.taken) << a.tap;
+      } else {
+        systems.input.PressKey(Key::Back);
+        if (a.after != -2) tw.Frames(1);  // -2: delivered with the next action's frame
+      }
+    }
+    EXPECT_EQ(ShownPanels().back(), c.shown) << "the panel chosen last draws on top";
+    ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+    EXPECT_EQ(ShownPanels(), std::vector<int>{c.shown});
+    EXPECT_EQ(TakingInput(), std::vector<int>{c.shown});
+    systems.input.PressKey(Key::Back);
+    tw.Frames(1);
+    ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+    EXPECT_EQ(ShownPanels(), std::vector<int>{c.afterBack});
+    EXPECT_EQ(TakingInput(), std::vector<int>{c.afterBack});
+  }
 }
 
 TEST_F(Menu, TwoPayoutsWithinTheirDelayBothPay) {
