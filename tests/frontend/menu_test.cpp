@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <variant>
+
 #include "ads/ads_manager_script.h"
 #include "content/main_menu_scene.h"
 #include "content/scene_list.h"
+#include "content/startup_scene.h"
 #include "engine/engine_systems.h"
 #include "frontend/load_scene_handler.h"
 #include "frontend/mainmenu_manager.h"
@@ -279,6 +283,77 @@ TEST_F(Menu, TheAudioSettingsFirstFrameMovesTheMenuSliders) {
   EXPECT_FLOAT_EQ(menu->SFXSlider->Value(), 0.7f);
   EXPECT_FLOAT_EQ(menu->MusicSlider->Value(), 0.9f);
   EXPECT_FLOAT_EQ(tw.prefs.GetFloat("MusicVolume"), 0.2f);
+}
+
+// The app as a phone runs it, from the start-up scene, on a store kept across runs.
+struct AppRun {
+  explicit AppRun(const MemoryPreferenceStore::Values& kept) {
+    UserProfileManager::Instance.Reset();
+    SoundManager::Instance.Reset();
+    AdsManagerScript::ResetProcessState();
+    for (const auto& [key, value] : kept) {
+      if (const int* i = std::get_if<int>(&value)) tw.prefs.SetInt(key, *i);
+      if (const float* f = std::get_if<float>(&value)) tw.prefs.SetFloat(key, *f);
+      if (const std::string* t = std::get_if<std::string>(&value)) tw.prefs.SetString(key, *t);
+    }
+  }
+  // Answers the privacy popup when it asks, then waits for the main panel to take input.
+  MainmenuManager* ReachMenu() {
+    if (!tw.world.OpenScene(0)) return nullptr;
+    tw.Frames(1);
+    answered = driver.Press(startup_scene::kAcceptButton);
+    const bool up = tw.runner.RunUntil(
+        [&] { return MainmenuManager::Instance && !MainmenuManager::Instance->ChangePanel; }, 5);
+    return up ? MainmenuManager::Instance.Get() : nullptr;
+  }
+  float Decibels(const std::shared_ptr<SoundMixer>& mixer, const char* parameter) const {
+    float db = 0;
+    mixer->GetParameter(parameter, db);
+    return db;
+  }
+
+  TestWorld tw{BuildSceneList()};
+  EngineSystems systems{tw.world};
+  TestDriver driver{tw.world, tw.runner, systems.input};
+  bool answered = false;  // the privacy popup asked: a first start
+};
+
+// The audio settings' first frame runs in the start-up scene, before any menu exists: the menu
+// shows the stored levels itself, the music slider the master volume. Showing them changes no
+// setting; the player's moves are kept for the next start.
+TEST(MenuSliders, ShowTheStoredLevelsOnAFirstStartAndAfterARestart) {
+  struct Run {
+    const char* name;
+    float moveMusic, moveSfx;              // what the player sets in this run, below 0: nothing
+    float music, sfx;                      // what the sliders show when the menu opens
+    float musicVolume, sfxVolume, volume;  // what the store holds then
+  } runs[] = {{"a first start", -1, 0.6f, 1.0f, 1.0f, 0.3f, 1.0f, 1.0f},
+              {"a restart after the effects level moved", 0.4f, -1, 1.0f, 0.6f, 0.3f, 0.6f, 1.0f},
+              {"a restart after the music level moved", -1, -1, 0.4f, 0.6f, 0.4f, 0.6f, 0.4f}};
+  MemoryPreferenceStore::Values kept;
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    AppRun app(kept);
+    MainmenuManager* menu = app.ReachMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(app.answered, kept.empty());
+    app.tw.Frames(2);
+    EXPECT_FLOAT_EQ(menu->MusicSlider->Value(), r.music);
+    EXPECT_FLOAT_EQ(menu->SFXSlider->Value(), r.sfx);
+    EXPECT_FLOAT_EQ(app.tw.prefs.GetFloat("MusicVolume", -1), r.musicVolume);
+    EXPECT_FLOAT_EQ(app.tw.prefs.GetFloat("SFXVolume", -1), r.sfxVolume);
+    EXPECT_FLOAT_EQ(app.tw.prefs.GetFloat("volume", 1.0f), r.volume);
+    const SoundManager& sound = *SoundManager::Instance;
+    EXPECT_NEAR(app.Decibels(sound.SFXAudioMixer, "SFXVolume"), 20 * std::log10(r.sfxVolume), 1e-4);
+    EXPECT_NEAR(app.Decibels(sound.MusicAudioMixer, "MusicVolume"), 20 * std::log10(r.musicVolume),
+                1e-4);
+    ASSERT_TRUE(app.driver.Press("SettingsButton"));
+    ASSERT_TRUE(app.tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+    if (r.moveMusic >= 0) app.systems.input.MoveSlider(menu->MusicSlider, r.moveMusic);
+    if (r.moveSfx >= 0) app.systems.input.MoveSlider(menu->SFXSlider, r.moveSfx);
+    app.tw.Frames(1);
+    kept = app.tw.prefs.AllValues();
+  }
 }
 
 TEST_F(Menu, PlayFadesInTheLoadingPanelAndLoadsTheGameBehindIt) {
