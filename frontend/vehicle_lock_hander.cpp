@@ -65,7 +65,7 @@ void VehicleLockHander::UpdateVehicleInfo() {
 }
 
 bool VehicleLockHander::StoredUnlocked() const {
-  return GetWorld().Prefs().GetInt(UnlockedKey(SelectedVehicleIndex), 0) == 1;
+  return IsUnlocked(GetWorld().Prefs(), SelectedVehicleIndex, true);
 }
 
 void VehicleLockHander::ShowAdsCount() {
