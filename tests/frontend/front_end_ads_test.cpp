@@ -205,12 +205,14 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     ASSERT_TRUE(f.ReachMenu());
     if (c.garage) {
       ASSERT_TRUE(f.OpenGarage());
-      ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));  // the last vehicle: locked, no videos
+      // The van: locked, and it takes videos.
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));
     }
     ASSERT_TRUE(f.driver.Press(c.watch));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.systems.ads.FullScreenAdOnScreen(); }, 1));
     if (c.garage) {
-      ASSERT_TRUE(f.driver.Press("NextVehicleButton"));  // back to the one it plays with
+      // Back to the one it plays with.
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.driver.Press("NextVehicleButton"));
     }
     ASSERT_TRUE(f.driver.Press(c.play));
     ASSERT_TRUE(
