@@ -169,10 +169,8 @@ TEST(FrontEndAds, GarageVideosCountToTheirTotalAndUnlock) {
     ASSERT_TRUE(f.driver.Press("WatchAdToUnlockButton"));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.systems.ads.FullScreenAdOnScreen(); }, 1));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
-    // Paid 0.5 s after the reward.
-    f.tw.Seconds(0.4);
-    EXPECT_EQ(f.Watched(3), watched - 1);
-    f.tw.Seconds(0.2);
+    // Counted with the reward, on the frame after the video closed.
+    f.tw.Frames(2);
     EXPECT_EQ(f.Watched(3), watched);
     EXPECT_EQ(f.tw.prefs.GetInt("Vehicle3"), watched == 3 ? 1 : 0);
     EXPECT_EQ(garage.PlayButton->IsActive(), watched == 3);
