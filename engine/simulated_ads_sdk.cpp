@@ -463,10 +463,9 @@ int SimulatedAdsSdk::FailedLoads() const {
   return core_->failed_loads;
 }
 
-bool SimulatedAdsSdk::FullScreenAdOnScreen() const {
-  std::lock_guard lock(core_->m);
-  return core_->full_screen_up > 0;
-}
+bool SimulatedAdsSdk::FullScreenAdOnScreen() const { return FullScreenAdsOnScreen() > 0; }
+
+int SimulatedAdsSdk::FullScreenAdsOnScreen() const { return core_->full_screen_up; }
 
 bool SimulatedAdsSdk::Initialised() const {
   std::lock_guard lock(core_->m);

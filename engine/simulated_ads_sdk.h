@@ -97,6 +97,8 @@ class SimulatedAdsSdk final : public EngineSystem, public AdsSdk {
   std::vector<std::string> BannersOnScreen() const;
   // A full-screen ad has opened and not yet ended: closed, failed to show, or freed.
   bool FullScreenAdOnScreen() const;
+  // How many are, stacked one over another.
+  int FullScreenAdsOnScreen() const;
   bool Initialised() const;
   bool PausesAppDuringFullScreenAds() const;
   // Runs the SDK thread until nothing more is due at `realNow` (lockstep only).
