@@ -75,6 +75,13 @@ TEST(AdsBannerHide, ABannerTheGameHidOrDestroyedNeverComesUpByItself) {
          w.ads->DestroyBannerAd();
        },
        false},
+      {"destroyed as the failure comes in", true, true,
+       [&](AdsWorld& w) {
+         // The network has failed slot 0; the manager hears of it on the next frame.
+         ASSERT_TRUE(w.tw.runner.RunUntil([&] { return w.sdk.FailedLoads() == 1; }, 2));
+         w.ads->DestroyBannerAd();
+       },
+       false},
   };
   for (const HideCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +103,7 @@ TEST(AdsBannerHide, ABannerTheGameHidOrDestroyedNeverComesUpByItself) {
       EXPECT_EQ(w.sdk.BannersOnScreen().size(), 1u);
       continue;
     }
-    EXPECT_LE(w.LoadsOfFormat("banner"), loads + 1) << "the rotation stops after a destroy";
+    EXPECT_EQ(w.LoadsOfFormat("banner"), loads) << "the rotation stops after a destroy";
     // A new request makes a banner again; it comes up when the game shows it.
     w.ads->RequestBanner();
     w.Seconds(2.2);
