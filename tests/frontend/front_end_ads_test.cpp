@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager_script.h"
+#include "content/ads_manager_object.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
 #include "frontend/mainmenu_manager.h"
 #include "frontend/vehicle_lock_hander.h"
+#include "gameplay/gameplay_manager.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
 #include "tests/support/test_driver.h"
@@ -223,6 +225,102 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     EXPECT_EQ(f.Cash(), 0);
     for (int v = 0; v < 7; ++v) EXPECT_EQ(f.Watched(v), 0) << v;
   }
+}
+
+// The program's network: the first banner unit never fills, the second loads half a second
+// later. Neither at start-up nor after the gameplay scene's menu button does a banner come up
+// over the menu, which hid it 0.3 s after its first frame.
+TEST(FrontEndAds, NoBannerComesUpOverTheMenu) {
+  FrontEnd f;
+  AdUnitScript fills;
+  fills.latency = 0.5;
+  f.systems.ads.DefaultScript(fills);
+  AdUnitScript fails = fills;
+  fails.fill = AdUnitScript::Fill::Error;
+  f.systems.ads.Script(AdUnitId("banner", 0), fails);
+  auto noBannerOverTheMenu = [&f] {
+    ASSERT_TRUE(
+        f.tw.runner.RunUntil([&] { return MainmenuManager::Instance.Get() != nullptr; }, 5));
+    f.tw.Seconds(0.35);
+    for (int frame = 0; frame < 180; ++frame) {
+      f.tw.Frames(1);
+      ASSERT_TRUE(f.systems.ads.BannersOnScreen().empty()) << "frame " << frame;
+    }
+  };
+  ASSERT_TRUE(f.tw.world.OpenScene(0));
+  f.tw.Frames(1);
+  noBannerOverTheMenu();
+  ASSERT_TRUE(f.driver.Press("PlayButton"));
+  ASSERT_TRUE(
+      f.tw.runner.RunUntil([&] { return f.tw.world.ActiveSceneName() == kGameplayScene; }, 5));
+  f.tw.Frames(2);
+  EXPECT_EQ(f.systems.ads.BannersOnScreen(), std::vector<std::string>{AdUnitId("banner", 1)});
+  ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
+  GameplayManager::Instance->GoToMainMenu();
+  f.tw.Frames(1);
+  EXPECT_TRUE(f.systems.ads.BannersOnScreen().empty());
+  noBannerOverTheMenu();
+}
+
+// A video watched in the menu, and Play pressed the moment it is possible: the garage's count
+// (the third video unlocks the motorbike and brings up its play button) and the menu's cash
+// have landed, and the ad manager reports as paid what the receivers counted.
+TEST(FrontEndAds, AVideoThenPlayAtOnceKeepsWhatItPaid) {
+  for (const bool garage : {true, false}) {
+    SCOPED_TRACE(garage ? "garage" : "menu");
+    FrontEnd f;
+    f.tw.prefs.SetInt("VehicleSelected", 3);
+    f.tw.prefs.SetInt(VehicleLockHander::AdsWatchedKey(3), 2);
+    ASSERT_TRUE(f.ReachMenu());
+    if (garage) {
+      ASSERT_TRUE(f.OpenGarage());
+    }
+    ASSERT_TRUE(f.driver.Press(garage ? "WatchAdToUnlockButton" : "FreeCashButton"));
+    ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.systems.ads.FullScreenAdOnScreen(); }, 1));
+    const char* play = garage ? "GaragePlayButton" : "PlayButton";
+    // The player presses Play on the first frame its button is there after the video.
+    ASSERT_TRUE(f.tw.runner.RunUntil(
+        [&] {
+          const SceneObject* button = f.tw.world.FindObject(play);
+          return !f.systems.ads.FullScreenAdOnScreen() && button && button->IsActiveInHierarchy();
+        },
+        10));
+    ASSERT_TRUE(f.driver.Press(play));
+    ASSERT_TRUE(
+        f.tw.runner.RunUntil([&] { return f.tw.world.ActiveSceneName() == kGameplayScene; }, 5));
+    f.tw.Seconds(1.0);
+    const AdsManagerScript& ads = *AdsManagerScript::Instance;
+    EXPECT_EQ(f.Watched(3), garage ? 3 : 2);
+    EXPECT_EQ(f.tw.prefs.GetInt("Vehicle3"), garage ? 1 : 0);
+    EXPECT_EQ(f.Cash(), garage ? 0 : MainmenuManager::kVideoReward);
+    EXPECT_EQ(ads.RewardsPaid(VehicleLockHander::kRewardIndex), garage ? 1 : 0);
+    EXPECT_EQ(ads.RewardsPaid(MainmenuManager::kRewardIndex), garage ? 0 : 1);
+  }
+}
+
+// The player presses Play, leaves the app and comes back while the gameplay scene loads: the
+// held app-open ad comes up, and the scene's start-up interstitial does not stack on it.
+TEST(FrontEndAds, AReturnDuringASceneLoadShowsOneAdAtATime) {
+  FrontEnd f;
+  ASSERT_TRUE(f.ReachMenu());
+  ASSERT_TRUE(AdsManagerScript::Instance->IsAppOpenAdAvailable());
+  ASSERT_TRUE(f.driver.Press("PlayButton"));
+  f.systems.ads.SendAppState(AppState::Background);
+  f.tw.Frames(2);
+  f.systems.ads.SendAppState(AppState::Foreground);
+  int most = 0;
+  bool reachedGame = false;
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    f.tw.Frames(1);
+    most = std::max(most, f.systems.ads.FullScreenAdsOnScreen());
+    reachedGame = reachedGame || f.tw.world.ActiveSceneName() == kGameplayScene;
+  }
+  EXPECT_TRUE(reachedGame);
+  EXPECT_EQ(most, 1);
+  int appOpen = 0;
+  for (const auto& show : f.systems.ads.Shows()) appOpen += show.format == "app-open";
+  EXPECT_EQ(appOpen, 1);
+  EXPECT_TRUE(f.tw.log.Contains("Interstitial ad not shown: another full-screen ad is up."));
 }
 
 }  // namespace
