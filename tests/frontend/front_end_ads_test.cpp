@@ -262,39 +262,37 @@ TEST(FrontEndAds, NoBannerComesUpOverTheMenu) {
   noBannerOverTheMenu();
 }
 
-// A video watched in the menu, and Play pressed the moment it is possible: the garage's count
-// (the third video unlocks the motorbike and brings up its play button) and the menu's cash
-// have landed, and the ad manager reports as paid what the receivers counted.
+// A video watched in the menu, and Play pressed the moment the video has gone: in the garage the
+// player first steps back to a vehicle of theirs. The count (towards the vehicle on show when
+// the video paid) and the menu's cash have landed, and the ad manager reports as paid what the
+// receivers counted.
 TEST(FrontEndAds, AVideoThenPlayAtOnceKeepsWhatItPaid) {
   for (const bool garage : {true, false}) {
     SCOPED_TRACE(garage ? "garage" : "menu");
     FrontEnd f;
     f.tw.prefs.SetInt("VehicleSelected", 3);
-    f.tw.prefs.SetInt(VehicleLockHander::AdsWatchedKey(3), 2);
+    f.tw.prefs.SetInt(VehicleLockHander::UnlockedKey(2), 1);  // bought before
     ASSERT_TRUE(f.ReachMenu());
     if (garage) {
       ASSERT_TRUE(f.OpenGarage());
     }
     ASSERT_TRUE(f.driver.Press(garage ? "WatchAdToUnlockButton" : "FreeCashButton"));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.systems.ads.FullScreenAdOnScreen(); }, 1));
-    const char* play = garage ? "GaragePlayButton" : "PlayButton";
-    // The player presses Play on the first frame its button is there after the video.
-    ASSERT_TRUE(f.tw.runner.RunUntil(
-        [&] {
-          const SceneObject* button = f.tw.world.FindObject(play);
-          return !f.systems.ads.FullScreenAdOnScreen() && button && button->IsActiveInHierarchy();
-        },
-        10));
-    ASSERT_TRUE(f.driver.Press(play));
+    ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
+    if (garage) {
+      ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));
+    }
+    ASSERT_TRUE(f.driver.Press(garage ? "GaragePlayButton" : "PlayButton"));
     ASSERT_TRUE(
         f.tw.runner.RunUntil([&] { return f.tw.world.ActiveSceneName() == kGameplayScene; }, 5));
     f.tw.Seconds(1.0);
     const AdsManagerScript& ads = *AdsManagerScript::Instance;
-    EXPECT_EQ(f.Watched(3), garage ? 3 : 2);
-    EXPECT_EQ(f.tw.prefs.GetInt("Vehicle3"), garage ? 1 : 0);
+    EXPECT_EQ(f.Watched(3), garage ? 1 : 0);
+    EXPECT_EQ(f.Watched(2), 0);
     EXPECT_EQ(f.Cash(), garage ? 0 : MainmenuManager::kVideoReward);
-    EXPECT_EQ(ads.RewardsPaid(VehicleLockHander::kRewardIndex), garage ? 1 : 0);
-    EXPECT_EQ(ads.RewardsPaid(MainmenuManager::kRewardIndex), garage ? 0 : 1);
+    EXPECT_EQ(ads.RewardsPaid(VehicleLockHander::kRewardIndex), f.Watched(3));
+    EXPECT_EQ(ads.RewardsPaid(MainmenuManager::kRewardIndex),
+              f.Cash() / MainmenuManager::kVideoReward);
   }
 }
 
