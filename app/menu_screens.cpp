@@ -208,7 +208,7 @@ MenuScreens::GarageVideo MenuScreens::WatchTowardsUnlock(const std::vector<Seen>
     say_("Garage: no video came to unlock the " + target.name);
     return {};
   }
-  // The count moves half a second after the reward; the last video unlocks the vehicle.
+  // The count moves with the reward, on the frame after the video; the last video unlocks it.
   runner_.RunUntil([&] { return Shown("GaragePlayButton") || Text("TotalAdsToWatch") != before; },
                    1.5);
   video.unlocked = Shown("GaragePlayButton") != nullptr;

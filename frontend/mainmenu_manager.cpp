@@ -127,7 +127,9 @@ void MainmenuManager::WatchAd() {
 
 void MainmenuManager::GiveRewardOnWatchAd() {
   if (!giveReward) return;
-  Schedule(kRewardAddNow, 0.1);
+  // Paid as the reward is handed over: a payout scheduled on the menu would be lost with it if
+  // the player pressed Play right after the video.
+  RewardAddNow();
   Schedule(kChangeRewardValue, 0.3);
 }
 

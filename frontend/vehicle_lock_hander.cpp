@@ -119,7 +119,9 @@ void VehicleLockHander::WatchAdToUnlockCar() {
   }
 }
 
-void VehicleLockHander::EnableGiveRewardedVideoReward() { Schedule(kGiveReward, 0.5); }
+// Counted as the reward is handed over: a call scheduled on the garage would be lost with the
+// menu if the player pressed Play right after the video.
+void VehicleLockHander::EnableGiveRewardedVideoReward() { GiveReward(); }
 
 void VehicleLockHander::GiveReward() {
   GetWorld().GetLog().Info("GiveReward");

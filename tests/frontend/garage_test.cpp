@@ -111,17 +111,13 @@ TEST_F(Garage, VideosUnlockOnExactlyTheirCount) {
   ASSERT_EQ(needed, 3);
   EXPECT_EQ(Text(garage->TotalAdsToWatch), "0/3");
   garage->EnableGiveRewardedVideoReward();
-  tw.Seconds(0.6);
   EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), 0) << "nobody asked for a video";
   EXPECT_TRUE(tw.log.Contains("GiveReward"));
   ASSERT_TRUE(driver.Press("WatchAdToUnlockButton"));
   EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, VehicleLockHander::kRewardIndex);
   for (int watched = 1; watched <= needed; ++watched) {
     garage->EnableGiveRewardedVideoReward();
-    tw.Seconds(0.45);
-    EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), watched - 1) << "paid 0.5 s after the payout";
-    tw.Seconds(0.1);
-    EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), watched);
+    EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), watched) << "counted as the payout is handed over";
     EXPECT_EQ(tw.prefs.GetInt("Vehicle3"), watched == needed ? 1 : 0);
     if (watched < needed) {
       EXPECT_EQ(Text(garage->TotalAdsToWatch), std::to_string(watched) + "/3");
