@@ -112,6 +112,7 @@ void VehicleLockHander::BuyVehicle() {
 
 void VehicleLockHander::WatchAdToUnlockCar() {
   IsWatchAdToUnlock = true;
+  videoVehicleIndex_ = SelectedVehicleIndex;
   PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
     ads->rewardIndex = kRewardIndex;
@@ -129,11 +130,21 @@ void VehicleLockHander::GiveReward() {
     garage->UpdateOnWatchAds();
 }
 
+// The count goes to the vehicle the video was asked for: a payout may come after the player
+// browsed on, and a vehicle on show that takes no videos would swallow it.
 void VehicleLockHander::UpdateOnWatchAds() {
   PreferenceStore& prefs = GetWorld().Prefs();
-  const std::string key = AdsWatchedKey(SelectedVehicleIndex);
+  const int index = videoVehicleIndex_ >= 0 ? videoVehicleIndex_ : SelectedVehicleIndex;
+  const std::string key = AdsWatchedKey(index);
   prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
-  CheckIfCarIsLocked();
+  if (index == SelectedVehicleIndex) {
+    CheckIfCarIsLocked();
+    return;
+  }
+  const Vehicle& v = AllVehicles[static_cast<std::size_t>(index)];
+  if (!IsUnlocked(prefs, index, v.LockStatus) && TakesVideos(v) &&
+      prefs.GetInt(key, 0) == v.WatchTotalAds)
+    prefs.SetInt(UnlockedKey(index), 1);
 }
 
 void VehicleLockHander::CheckIfCarIsLocked() {

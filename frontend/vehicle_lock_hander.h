@@ -92,6 +92,9 @@ class VehicleLockHander : public Behaviour {
   bool StoredUnlocked() const;
   void Browse(int step);
   void ShowAdsCount();
+
+  // The vehicle on show when the last video was asked for; -1 before any.
+  int videoVehicleIndex_ = -1;
 };
 
 }  // namespace police

@@ -186,6 +186,33 @@ TEST(FrontEndAds, GarageVideosCountToTheirTotalAndUnlock) {
   EXPECT_EQ(f.Cash(), 0);
 }
 
+// The video closes before it pays and the player browses on in between: the count still goes
+// to the vehicle the video was watched for, on show or not, and unlocks it on its last video.
+TEST(FrontEndAds, AVideoCountsForTheVehicleItWasWatchedForAfterBrowsingOn) {
+  for (const int before : {0, 2}) {
+    SCOPED_TRACE(before);
+    FrontEnd f;
+    f.tw.prefs.SetInt("VehicleSelected", 3);
+    f.tw.prefs.SetInt(VehicleLockHander::AdsWatchedKey(3), before);
+    ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(f.OpenGarage());
+    ASSERT_EQ(VehicleLockHander::Instance->AllVehicles[3].WatchTotalAds, 3);
+    f.NextShow({{0, AdEvent::Opened}, {4, AdEvent::Closed}, {5, AdEvent::Earned}});
+    f.tw.Seconds(0.5);
+    ASSERT_TRUE(f.driver.Press("WatchAdToUnlockButton"));
+    ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
+    // Closed, not yet paid: the player moves on to a vehicle only cash can buy.
+    ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));
+    ASSERT_EQ(VehicleLockHander::Instance->SelectedVehicleIndex, 2);
+    f.tw.Seconds(2.0);
+    EXPECT_EQ(f.Watched(3), before + 1);
+    EXPECT_EQ(f.Watched(2), 0);
+    EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(3)), before + 1 == 3 ? 1 : 0);
+    EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(2)), 0);
+    EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(VehicleLockHander::kRewardIndex), 1);
+  }
+}
+
 // The player asks for a video and starts the game while it plays: the reward finds the menu's
 // scene gone, is dropped with its line and consumes the index.
 TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
