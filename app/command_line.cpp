@@ -183,6 +183,14 @@ const CLI::Validator kSceneName(
     },
     "");
 
+// What the window and a shot show: the 3D view or the map, with or without debug texts.
+void AddViewOptions(CLI::App& command, Options& options) {
+  command.add_option("--view", options.view, "3d: from behind the car; map: from above")
+      ->check(CLI::IsMember({"3d", "map"}))
+      ->capture_default_str();
+  command.add_flag("--debug", options.debug, "Show the game's debug texts too");
+}
+
 CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
   CLI::App* window = cli.add_subcommand("window", "Play in a window, with the keyboard and mouse");
   AddDataDir(*window, options);
@@ -202,6 +210,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
       ->add_option("--screenshot", options.screenshot,
                    "Write the frame at which the window closes to FILE.png")
       ->type_name("FILE");
+  AddViewOptions(*window, options);
   return window;
 }
 
@@ -231,9 +240,6 @@ CLI::App* AddShotCommand(CLI::App& cli, Options& options) {
       cli.add_subcommand("shot", "Write the picture a window would show after N frames, as a PNG");
   shot->add_option("--scene", options.scene, "The scene")->required()->check(kSceneName);
   shot->add_option("--out", options.out, "The picture to write")->required()->type_name("FILE");
-  shot->add_option("--view", options.view, "3d: from behind the car; map: from above")
-      ->check(CLI::IsMember({"3d", "map"}))
-      ->capture_default_str();
   shot->add_option("--frames", options.frames, "Frames the game runs first (default 30)")
       ->check(kUnsignedDecimal);
   shot->add_option_function<std::string>(
@@ -251,7 +257,7 @@ CLI::App* AddShotCommand(CLI::App& cli, Options& options) {
   shot->add_option("--seed", options.seed, "Seed of the game's random numbers")
       ->check(kUnsignedDecimal)
       ->capture_default_str();
-  shot->add_flag("--debug", options.debug, "Show the game's debug texts too");
+  AddViewOptions(*shot, options);
   return shot;
 }
 

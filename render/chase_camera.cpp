@@ -48,7 +48,8 @@ void ChaseCamera::Update(const World& world, const StaticCity& city, float secon
     target = subject_ + forward * (4 + std::min(speed * 0.5f, 14.0f)) + Vector3{0, 1.0f, 0};
     eye = subject_ - forward * (kBehind + std::min(speed * 0.08f, 2.5f)) + Vector3{0, kAbove, 0};
   }
-  const bool cut = !placed_ || seconds <= 0 || followed_ != subject.object;
+  // A new subject, or one that jumped (a respawn, a reset): the camera cuts to it.
+  const bool cut = !placed_ || followed_ != subject.object || Distance(target, target_) > kJump;
   followed_ = subject.object;
   const float follow = cut ? 1.0f : 1.0f - std::exp(-seconds * (subject.on_foot ? 10.0f : 5.0f));
   eye_ = cut ? eye : Lerp(eye_, eye, follow);

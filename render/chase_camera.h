@@ -18,6 +18,7 @@ class ChaseCamera {
   static constexpr float kAbove = 3.2f;
   static constexpr float kNear = 0.3f;
   static constexpr float kFar = 700;
+  static constexpr float kJump = 25;  // metres the subject moves in one frame before a cut
 
   // What the camera follows: the officer on foot, else the vehicle the player drives.
   struct Subject {
@@ -26,7 +27,7 @@ class ChaseCamera {
   };
   static Subject Find(const World& world);
 
-  // Moves towards its spot over `seconds` (0: straight there, as after a cut).
+  // Moves towards its spot over `seconds`; the first time, straight there.
   void Update(const World& world, const StaticCity& city, float seconds);
   ViewMatrices Matrices(float aspect) const;
   float FieldOfView() const { return field_of_view_; }

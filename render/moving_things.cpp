@@ -193,7 +193,7 @@ void MovingThings::Walk(const SceneObject& o, const StaticCity& city, const Frus
     }
     if (o.Component<RotateHeliWings>()) out.Add(MeshKind::Box, PlacementOf(o), colours::kRotor);
     if (o.Component<PoliceLights>())
-      out.Add(MeshKind::Box, LocalBox(o, {0, 0, 0}, {1.3f, 0.15f, 0.35f}), {0.1f, 0.1f, 0.1f});
+      out.Add(MeshKind::Box, LocalBox(o, {0, -0.12f, 0}, {1.3f, 0.06f, 0.3f}), {0.1f, 0.1f, 0.1f});
     if (const Light* light = o.Component<Light>()) AddLight(o, *light, out);
   }
   for (std::size_t i = 0; i < o.ChildCount(); ++i) Walk(o.ChildAt(i), city, frustum, out);

@@ -15,12 +15,11 @@ std::unique_ptr<SceneView> SceneView::Create(std::string& error) {
 void SceneView::Advance(const World& world) {
   const double now = world.Time().RealNow();
   float seconds = static_cast<float>(std::clamp(now - real_now_, 0.0, 1.0));
-  if (now == real_now_ && scene_ == world.ActiveSceneIndex()) return;
   real_now_ = now;
   if (world.ActiveSceneIndex() != scene_) {
     scene_ = world.ActiveSceneIndex();
     moving_.Forget();
-    seconds = 0;  // a new scene: the camera cuts to its place
+    camera_ = ChaseCamera();  // a new scene: the camera cuts to its place
   }
   city_.Refresh(world);
   moving_.Advance(world, seconds);

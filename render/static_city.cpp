@@ -207,7 +207,8 @@ void StaticCity::Read(const World& world) {
   all_lights_.clear();
   cells_.clear();
   Gathered g;
-  // The largest subtrees that hold only fixed things.
+  // The largest subtrees that hold only fixed things, under fixed things only: what hangs
+  // under a vehicle or any other behaviour may move with it.
   auto keep = [&](auto& self, const SceneObject& o) -> void {
     if (FixedSubtree(o)) {
       kept_.push_back({Handle<SceneObject>(const_cast<SceneObject*>(&o)), o.ChildCount()});
@@ -215,6 +216,7 @@ void StaticCity::Read(const World& world) {
       g.Walk(o);
       return;
     }
+    if (!Fixed(o)) return;
     for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.ChildAt(i));
   };
   for (std::size_t i = 0; i < world.RootCount(); ++i) keep(keep, world.RootAt(i));
