@@ -33,8 +33,8 @@ void Quiet(const std::string&) {}
 
 // As the window's autopilot: through the front end when the scene is not the game, then the
 // missions; no new step once the picture is taken.
-void AutopilotPlays(World& world, Runner& runner, InputSystem& input, const std::vector<int>& missions,
-                    const bool& taken) {
+void AutopilotPlays(World& world, Runner& runner, InputSystem& input,
+                    const std::vector<int>& missions, const bool& taken) {
   if (world.ActiveSceneName() != kGameplayScene) {
     MenuScreens menu(world, runner, input, Quiet);
     if (!menu.ReachMenu() || taken) return;
@@ -111,9 +111,10 @@ int RunShotCommand(const Options& options) {
     std::fprintf(stderr, "police-game: %s\n", surface ? error.c_str() : SDL_GetError());
     return exit_status::kReportNotWritten;
   }
-  std::printf("Picture of %s after %llu frames written to %s (%d x %d pixels, %s view, %d draw calls)\n",
-              options.scene.c_str(), static_cast<unsigned long long>(frames), options.out.c_str(),
-              options.width, options.height, options.view.c_str(), frame->DrawCalls());
+  std::printf(
+      "Picture of %s after %llu frames written to %s (%d x %d pixels, %s view, %d draw calls)\n",
+      options.scene.c_str(), static_cast<unsigned long long>(frames), options.out.c_str(),
+      options.width, options.height, options.view.c_str(), frame->DrawCalls());
   return exit_status::kDone;
 }
 

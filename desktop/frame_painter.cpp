@@ -86,8 +86,7 @@ ScreenLayout FramePainter::Paint(SDL_Renderer* r, const World& world, int width,
   return PaintScreen(r, world, width, height);
 }
 
-ScreenLayout FramePainter::PaintScreen(SDL_Renderer* r, const World& world, int width,
-                                       int height) {
+ScreenLayout FramePainter::PaintScreen(SDL_Renderer* r, const World& world, int width, int height) {
   ScreenLayout layout(world, width, height, font_);
   ScreenPainter::Paint(r, font_, layout);
   PaintAdverts(r, font_, world, width, height);

@@ -133,8 +133,8 @@ bool GameWindow::Screenshot(const std::string& path, std::string& error) {
   int w = kWidth, h = kHeight;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   std::vector<std::uint8_t> pixels = render::ReadPixels(w, h);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     error = std::string("cannot read the window's pixels: ") + SDL_GetError();
     return false;

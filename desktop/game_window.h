@@ -1,9 +1,10 @@
 #pragma once
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context and the text face, drawing
-// frames of a world (the 3D view or the map, see view_frame.h) and turning the keyboard and mouse into a player's input. Keys: arrows or WASD walk or
-// drive (Shift runs), E gets in or out, digits press the numbered buttons, Escape is the back
-// key, G, Space and Return reach the game as themselves, + and - zoom. A click presses the
-// button or moves the slider under it; elsewhere it is a finger on the screen.
+// frames of a world (the 3D view or the map, see view_frame.h) and turning the keyboard and mouse
+// into a player's input. Keys: arrows or WASD walk or drive (Shift runs), E gets in or out, digits
+// press the numbered buttons, Escape is the back key, G, Space and Return reach the game as
+// themselves, + and - zoom. A click presses the button or moves the slider under it; elsewhere it
+// is a finger on the screen.
 #include <SDL.h>
 
 #include <memory>

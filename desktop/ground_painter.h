@@ -6,8 +6,8 @@
 #include <SDL.h>
 
 #include "desktop/top_down_view.h"
-#include "render/object_kind.h"
 #include "platform/world.h"
+#include "render/object_kind.h"
 
 namespace police {
 

@@ -23,7 +23,8 @@ ChaseCamera::Subject ChaseCamera::Find(const World& world) {
   for (const Character* officer : world.FindAll<Character>())
     if (officer->Object().IsActiveInHierarchy()) return {&officer->Object(), true};
   if (const auto* controller = world.FindSystem<VehicleController>())
-    if (const Vehicle* car = controller->PlayerVehicle(); car && car->Object().IsActiveInHierarchy())
+    if (const Vehicle* car = controller->PlayerVehicle();
+        car && car->Object().IsActiveInHierarchy())
       return {&car->Object(), false};
   return {};
 }

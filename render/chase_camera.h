@@ -17,7 +17,7 @@ class ChaseCamera {
   static constexpr float kBehind = 7.5f;  // metres behind the car
   static constexpr float kAbove = 3.2f;
   static constexpr float kNear = 0.3f;
-  static constexpr float kFar = 700;
+  static constexpr float kFar = 320;
   static constexpr float kJump = 25;  // metres the subject moves in one frame before a cut
 
   // What the camera follows: the officer on foot, else the vehicle the player drives.

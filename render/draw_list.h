@@ -45,9 +45,7 @@ struct DrawList {
   void Add(MeshKind kind, const Matrix4& model, Rgb colour, float glow = 0,
            Surface surface = Surface::Plain, float a = 0, float b = 0) {
     instances[static_cast<std::size_t>(kind)].push_back(
-        {model,
-         {colour.r, colour.g, colour.b, glow},
-         {static_cast<float>(surface), a, b, 0}});
+        {model, {colour.r, colour.g, colour.b, glow}, {static_cast<float>(surface), a, b, 0}});
   }
   std::size_t InstanceCount() const {
     std::size_t n = 0;

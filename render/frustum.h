@@ -15,8 +15,7 @@ class Frustum {
       for (int sign = -1; sign <= 1; sign += 2) {
         auto& plane = planes_[static_cast<std::size_t>(i * 2 + (sign + 1) / 2)];
         for (int c = 0; c < 4; ++c)
-          plane[static_cast<std::size_t>(c)] =
-              m.At(3, c) + static_cast<float>(sign) * m.At(i, c);
+          plane[static_cast<std::size_t>(c)] = m.At(3, c) + static_cast<float>(sign) * m.At(i, c);
       }
   }
   // Whether any of the box between low and high may be seen.

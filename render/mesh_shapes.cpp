@@ -46,8 +46,10 @@ MeshShape Cylinder() {
   constexpr int kSegments = 12;
   MeshShape s;
   for (int i = 0; i < kSegments; ++i) {
-    const Vector3 a = OnCircle(i, kSegments, 0.5f, -0.5f), b = OnCircle(i + 1, kSegments, 0.5f, -0.5f);
-    const Vector3 c = OnCircle(i + 1, kSegments, 0.5f, 0.5f), d = OnCircle(i, kSegments, 0.5f, 0.5f);
+    const Vector3 a = OnCircle(i, kSegments, 0.5f, -0.5f),
+                  b = OnCircle(i + 1, kSegments, 0.5f, -0.5f);
+    const Vector3 c = OnCircle(i + 1, kSegments, 0.5f, 0.5f),
+                  d = OnCircle(i, kSegments, 0.5f, 0.5f);
     // Smooth sides: each vertex keeps its own outward normal.
     const auto first = static_cast<std::uint16_t>(s.vertices.size());
     for (Vector3 p : {a, b, c, d}) Vertex(s, p, Vector3{p.x, 0, p.z}.Normalized());
@@ -62,7 +64,8 @@ MeshShape Cone() {
   constexpr int kSegments = 10;
   MeshShape s;
   for (int i = 0; i < kSegments; ++i) {
-    const Vector3 a = OnCircle(i, kSegments, 0.5f, -0.5f), b = OnCircle(i + 1, kSegments, 0.5f, -0.5f);
+    const Vector3 a = OnCircle(i, kSegments, 0.5f, -0.5f),
+                  b = OnCircle(i + 1, kSegments, 0.5f, -0.5f);
     Triangle(s, {0, 0.5f, 0}, b, a);
     Triangle(s, {0, -0.5f, 0}, a, b);
   }
@@ -83,7 +86,8 @@ MeshShape Sphere() {
   for (int r = 0; r < kRings; ++r)
     for (int i = 0; i < kSegments; ++i) {
       const int a = r * (kSegments + 1) + i, b = a + kSegments + 1;
-      for (int k : {a, a + 1, b, a + 1, b + 1, b}) s.indices.push_back(static_cast<std::uint16_t>(k));
+      for (int k : {a, a + 1, b, a + 1, b + 1, b})
+        s.indices.push_back(static_cast<std::uint16_t>(k));
     }
   return s;
 }
@@ -92,8 +96,8 @@ MeshShape Sphere() {
 MeshShape Arrow() {
   MeshShape s;
   const float t = 0.1f;
-  const Vector3 outline[7] = {{0, 0, 0.5f},      {0.5f, 0, 0},      {0.2f, 0, 0},   {0.2f, 0, -0.5f},
-                              {-0.2f, 0, -0.5f}, {-0.2f, 0, 0},     {-0.5f, 0, 0}};
+  const Vector3 outline[7] = {{0, 0, 0.5f},      {0.5f, 0, 0},  {0.2f, 0, 0}, {0.2f, 0, -0.5f},
+                              {-0.2f, 0, -0.5f}, {-0.2f, 0, 0}, {-0.5f, 0, 0}};
   const Vector3 up{0, t, 0};
   Triangle(s, outline[0] + up, outline[1] + up, outline[6] + up);
   Triangle(s, outline[0] - up, outline[6] - up, outline[1] - up);

@@ -36,7 +36,8 @@ void AddOfficer(const SceneObject& o, double now, DrawList& out) {
     out.Add(MeshKind::Box, LocalBox(o, centre, {0.2f, 0.9f, 0.24f}, swing), {0.1f, 0.1f, 0.18f});
     const Quaternion arm = Quaternion::AngleAxis(-stride * side, Vector3::Right());
     const Vector3 shoulder{side * 0.34f, 1.45f, 0};
-    out.Add(MeshKind::Box, LocalBox(o, shoulder + arm * Vector3{0, -0.3f, 0}, {0.14f, 0.6f, 0.16f}, arm),
+    out.Add(MeshKind::Box,
+            LocalBox(o, shoulder + arm * Vector3{0, -0.3f, 0}, {0.14f, 0.6f, 0.16f}, arm),
             colours::kUniform);
   }
   out.Add(MeshKind::Box, LocalBox(o, {0, 1.2f, 0}, {0.54f, 0.65f, 0.3f}), colours::kUniform);
@@ -48,12 +49,13 @@ void AddOfficer(const SceneObject& o, double now, DrawList& out) {
 void AddLight(const SceneObject& o, const Light& light, DrawList& out) {
   const Colour c = light.Colour();
   const bool on = light.Shining();
-  const Rgb colour = on ? Rgb{c.r, c.g, c.b} : Rgb{c.r * 0.25f + 0.05f, c.g * 0.25f + 0.05f, c.b * 0.25f + 0.05f};
+  const Rgb colour =
+      on ? Rgb{c.r, c.g, c.b} : Rgb{c.r * 0.25f + 0.05f, c.g * 0.25f + 0.05f, c.b * 0.25f + 0.05f};
   out.Add(MeshKind::Box, Matrix4::Placement(o.Position(), o.Rotation(), {0.5f, 0.22f, 0.3f}),
           colour, on ? 1.0f : 0.0f);
   if (on)
-    out.lights.push_back({o.Position() + Vector3{0, 0.3f, 0}, {c.r, c.g, c.b},
-                          light.Intensity() * 1.5f, 10});
+    out.lights.push_back(
+        {o.Position() + Vector3{0, 0.3f, 0}, {c.r, c.g, c.b}, light.Intensity() * 1.5f, 10});
 }
 
 void AddSimple(const SceneObject& o, ObjectKind kind, double now, DrawList& out) {
@@ -61,19 +63,29 @@ void AddSimple(const SceneObject& o, ObjectKind kind, double now, DrawList& out)
     case ObjectKind::Zone: {
       const Bounds b = BoundsOf(o, {10, 4, 10});
       const float foot = b.centre.y - b.size.y * 0.5f;
-      out.Add(MeshKind::Cylinder, LocalBox(o, {b.centre.x, foot + 0.08f, b.centre.z}, {b.size.x, 0.06f, b.size.z}),
+      out.Add(MeshKind::Cylinder,
+              LocalBox(o, {b.centre.x, foot + 0.08f, b.centre.z}, {b.size.x, 0.06f, b.size.z}),
               colours::kZone, 0.5f);
-      out.Add(MeshKind::Cylinder, LocalBox(o, {b.centre.x, foot + 0.1f, b.centre.z}, {b.size.x * 0.7f, 0.07f, b.size.z * 0.7f}),
+      out.Add(MeshKind::Cylinder,
+              LocalBox(o, {b.centre.x, foot + 0.1f, b.centre.z},
+                       {b.size.x * 0.7f, 0.07f, b.size.z * 0.7f}),
               {0.6f, 0.45f, 0.05f}, 0.3f);
-      out.Add(MeshKind::Cylinder, LocalBox(o, {b.centre.x, foot + 4, b.centre.z}, {0.5f, 8, 0.5f}), colours::kZone, 0.8f);
+      out.Add(MeshKind::Cylinder, LocalBox(o, {b.centre.x, foot + 4, b.centre.z}, {0.5f, 8, 0.5f}),
+              colours::kZone, 0.8f);
       return;
     }
     case ObjectKind::Pen: {
       const Bounds b = BoundsOf(o, {16, 3, 16});
       const float foot = b.centre.y - b.size.y * 0.5f;
       for (float side : {-0.5f, 0.5f}) {
-        out.Add(MeshKind::Box, LocalBox(o, b.centre + Vector3{side * b.size.x, foot + 0.6f - b.centre.y, 0}, {0.2f, 1.2f, b.size.z}), colours::kPen);
-        out.Add(MeshKind::Box, LocalBox(o, b.centre + Vector3{0, foot + 0.6f - b.centre.y, side * b.size.z}, {b.size.x, 1.2f, 0.2f}), colours::kPen);
+        out.Add(MeshKind::Box,
+                LocalBox(o, b.centre + Vector3{side * b.size.x, foot + 0.6f - b.centre.y, 0},
+                         {0.2f, 1.2f, b.size.z}),
+                colours::kPen);
+        out.Add(MeshKind::Box,
+                LocalBox(o, b.centre + Vector3{0, foot + 0.6f - b.centre.y, side * b.size.z},
+                         {b.size.x, 1.2f, 0.2f}),
+                colours::kPen);
       }
       return;
     }
@@ -81,15 +93,22 @@ void AddSimple(const SceneObject& o, ObjectKind kind, double now, DrawList& out)
       const Bounds b = BoundsOf(o, {10, 4, 2});
       const float foot = b.centre.y - b.size.y * 0.5f, height = std::max(b.size.y, 3.0f);
       for (float side : {-0.5f, 0.5f})
-        out.Add(MeshKind::Box, LocalBox(o, {b.centre.x + side * b.size.x, foot + height * 0.5f, b.centre.z}, {0.4f, height, 0.4f}),
+        out.Add(MeshKind::Box,
+                LocalBox(o, {b.centre.x + side * b.size.x, foot + height * 0.5f, b.centre.z},
+                         {0.4f, height, 0.4f}),
                 colours::kCheckpoint, 0.6f);
-      out.Add(MeshKind::Box, LocalBox(o, {b.centre.x, foot + height, b.centre.z}, {b.size.x, 0.4f, 0.4f}), colours::kCheckpoint, 0.6f);
-      out.Add(MeshKind::Box, LocalBox(o, {b.centre.x, foot + 0.05f, b.centre.z}, {b.size.x, 0.04f, 0.8f}), colours::kCheckpoint, 0.4f);
+      out.Add(MeshKind::Box,
+              LocalBox(o, {b.centre.x, foot + height, b.centre.z}, {b.size.x, 0.4f, 0.4f}),
+              colours::kCheckpoint, 0.6f);
+      out.Add(MeshKind::Box,
+              LocalBox(o, {b.centre.x, foot + 0.05f, b.centre.z}, {b.size.x, 0.04f, 0.8f}),
+              colours::kCheckpoint, 0.4f);
       return;
     }
     case ObjectKind::PickUp: {
       const float bob = 0.2f * std::sin(static_cast<float>(now) * 3.0f);
-      out.Add(MeshKind::Sphere, LocalBox(o, {0, 1.2f + bob, 0}, {1.2f, 1.2f, 1.2f}), colours::kPickUp, 0.5f);
+      out.Add(MeshKind::Sphere, LocalBox(o, {0, 1.2f + bob, 0}, {1.2f, 1.2f, 1.2f}),
+              colours::kPickUp, 0.5f);
       return;
     }
     case ObjectKind::Box: {
@@ -104,11 +123,20 @@ void AddSimple(const SceneObject& o, ObjectKind kind, double now, DrawList& out)
     }
     case ObjectKind::Animal: {
       const Bounds b = BoundsOf(o, {1, 1.4f, 2});
-      out.Add(MeshKind::Box, LocalBox(o, b.centre + Vector3{0, b.size.y * 0.1f, 0}, {b.size.x, b.size.y * 0.6f, b.size.z * 0.8f}), colours::kAnimal);
-      out.Add(MeshKind::Sphere, LocalBox(o, b.centre + Vector3{0, b.size.y * 0.3f, b.size.z * 0.45f}, {b.size.x * 0.6f, b.size.x * 0.6f, b.size.x * 0.6f}), colours::kAnimal);
+      out.Add(MeshKind::Box,
+              LocalBox(o, b.centre + Vector3{0, b.size.y * 0.1f, 0},
+                       {b.size.x, b.size.y * 0.6f, b.size.z * 0.8f}),
+              colours::kAnimal);
+      out.Add(MeshKind::Sphere,
+              LocalBox(o, b.centre + Vector3{0, b.size.y * 0.3f, b.size.z * 0.45f},
+                       {b.size.x * 0.6f, b.size.x * 0.6f, b.size.x * 0.6f}),
+              colours::kAnimal);
       for (float sx : {-0.35f, 0.35f})
         for (float sz : {-0.3f, 0.3f})
-          out.Add(MeshKind::Box, LocalBox(o, b.centre + Vector3{sx * b.size.x, -b.size.y * 0.3f, sz * b.size.z}, {0.15f, b.size.y * 0.4f, 0.15f}), colours::kAnimal);
+          out.Add(MeshKind::Box,
+                  LocalBox(o, b.centre + Vector3{sx * b.size.x, -b.size.y * 0.3f, sz * b.size.z},
+                           {0.15f, b.size.y * 0.4f, 0.15f}),
+                  colours::kAnimal);
       return;
     }
     case ObjectKind::Solid: {
@@ -140,19 +168,27 @@ void MovingThings::AddVehicle(const SceneObject& o, DrawList& out) const {
   const float bottom = c.y - size.y * 0.5f;
   const auto* controller = o.GetWorld().FindSystem<VehicleController>();
   const bool player = controller && controller->PlayerVehicle() == vehicle;
-  const Rgb paint = player || o.HasTag("Player") ? colours::kPlayerCar
-                                                 : colours::kOtherCars[std::hash<std::string>{}(o.Name()) % 3];
+  const Rgb paint = player || o.HasTag("Player")
+                        ? colours::kPlayerCar
+                        : colours::kOtherCars[std::hash<std::string>{}(o.Name()) % 3];
   const bool bike = size.x < 1.2f;
   const float clearance = kWheelDiameter * 0.45f;
   const float bodyHeight = (size.y - clearance) * (bike ? 0.55f : 0.5f);
-  out.Add(MeshKind::Box, LocalBox(o, {c.x, bottom + clearance + bodyHeight * 0.5f, c.z}, {size.x, bodyHeight, size.z}), paint);
+  out.Add(
+      MeshKind::Box,
+      LocalBox(o, {c.x, bottom + clearance + bodyHeight * 0.5f, c.z}, {size.x, bodyHeight, size.z}),
+      paint);
   if (!bike) {
     const float cabin = size.y - clearance - bodyHeight;
-    out.Add(MeshKind::Box, LocalBox(o, {c.x, bottom + clearance + bodyHeight + cabin * 0.5f, c.z - size.z * 0.05f}, {size.x * 0.86f, cabin, size.z * 0.5f}),
+    out.Add(MeshKind::Box,
+            LocalBox(o, {c.x, bottom + clearance + bodyHeight + cabin * 0.5f, c.z - size.z * 0.05f},
+                     {size.x * 0.86f, cabin, size.z * 0.5f}),
             colours::kGlass);
     // A white stripe along the sides of the player's patrol car.
     if (player)
-      out.Add(MeshKind::Box, LocalBox(o, {c.x, bottom + clearance + bodyHeight * 0.5f, c.z}, {size.x * 1.01f, bodyHeight * 0.3f, size.z * 0.7f}),
+      out.Add(MeshKind::Box,
+              LocalBox(o, {c.x, bottom + clearance + bodyHeight * 0.5f, c.z},
+                       {size.x * 1.01f, bodyHeight * 0.3f, size.z * 0.7f}),
               {0.95f, 0.95f, 0.95f});
   }
   const auto found = wheel_turns_.find(vehicle);
@@ -166,11 +202,17 @@ void MovingThings::AddVehicle(const SceneObject& o, DrawList& out) const {
       const float side = bike ? 0.0f : sides[s];
       const Quaternion turn = Quaternion::AngleAxis(front > 0 ? steer : 0, Vector3::Up()) *
                               Quaternion::AngleAxis(spin, Vector3::Right()) * kAxle;
-      out.Add(MeshKind::Cylinder, LocalBox(o, {c.x + side * track, bottom + kWheelDiameter * 0.5f, c.z + front * axle}, {kWheelDiameter, bike ? 0.15f : 0.26f, kWheelDiameter}, turn),
+      out.Add(MeshKind::Cylinder,
+              LocalBox(o, {c.x + side * track, bottom + kWheelDiameter * 0.5f, c.z + front * axle},
+                       {kWheelDiameter, bike ? 0.15f : 0.26f, kWheelDiameter}, turn),
               colours::kTyre);
       // A pale hub shows the turning.
-      out.Add(MeshKind::Box, LocalBox(o, {c.x + side * (track + 0.08f), bottom + kWheelDiameter * 0.5f, c.z + front * axle}, {0.3f, 0.06f, 0.1f}, turn),
-              {0.7f, 0.7f, 0.72f});
+      out.Add(
+          MeshKind::Box,
+          LocalBox(
+              o, {c.x + side * (track + 0.08f), bottom + kWheelDiameter * 0.5f, c.z + front * axle},
+              {0.3f, 0.06f, 0.1f}, turn),
+          {0.7f, 0.7f, 0.72f});
     }
 }
 
@@ -179,17 +221,22 @@ void MovingThings::Walk(const SceneObject& o, const StaticCity& city, const Frus
   if (!o.IsActiveInHierarchy() || city.Holds(o)) return;
   const ObjectKind kind = KindOf(o);
   const Bounds b = BoundsOf(o, {4, 4, 4});
-  const float radius = std::max({b.size.x, b.size.y, b.size.z, 4.0f}) * std::max(WorldScale(o).x, 1.0f);
+  const float radius =
+      std::max({b.size.x, b.size.y, b.size.z, 4.0f}) * std::max(WorldScale(o).x, 1.0f);
   const bool seen = frustum.SeesSphere(o.Position(), radius + 8);
   if (seen) {
-    if (kind == ObjectKind::Vehicle) AddVehicle(o, out);
-    else if (kind != ObjectKind::None) AddSimple(o, kind, now_, out);
+    if (kind == ObjectKind::Vehicle)
+      AddVehicle(o, out);
+    else if (kind != ObjectKind::None)
+      AddSimple(o, kind, now_, out);
     if (o.Component<HelicopterPatrol>() && !o.FindChild("Body"))
-      out.Add(MeshKind::Box, PlacementOf(o) * Matrix4::Placement({}, {}, {2.4f, 2.6f, 9}), colours::kHelicopter);
+      out.Add(MeshKind::Box, PlacementOf(o) * Matrix4::Placement({}, {}, {2.4f, 2.6f, 9}),
+              colours::kHelicopter);
     if (o.Name() == "Body" && o.Parent() && o.Parent()->Component<HelicopterPatrol>()) {
       out.Add(MeshKind::Box, LocalBox(o, {0, 0.1f, 0.15f}, {1, 0.8f, 0.6f}), colours::kHelicopter);
       out.Add(MeshKind::Box, LocalBox(o, {0, 0.25f, 0.42f}, {0.9f, 0.45f, 0.2f}), colours::kGlass);
-      out.Add(MeshKind::Box, LocalBox(o, {0, 0.25f, -0.3f}, {0.25f, 0.25f, 0.5f}), colours::kHelicopter);
+      out.Add(MeshKind::Box, LocalBox(o, {0, 0.25f, -0.3f}, {0.25f, 0.25f, 0.5f}),
+              colours::kHelicopter);
     }
     if (o.Component<RotateHeliWings>()) out.Add(MeshKind::Box, PlacementOf(o), colours::kRotor);
     if (o.Component<PoliceLights>())
@@ -212,7 +259,8 @@ void MovingThings::Collect(const World& world, const StaticCity& city, const Fru
   way.y = 0;
   if (way.Length() < 3) return;
   out.Add(MeshKind::Arrow,
-          Matrix4::Placement(*player + Vector3{0, 3.6f, 0}, Quaternion::LookRotation(way), {1.6f, 1.0f, 2.2f}),
+          Matrix4::Placement(*player + Vector3{0, 3.6f, 0}, Quaternion::LookRotation(way),
+                             {1.6f, 1.0f, 2.2f}),
           colours::kGuidance, 0.55f);
 }
 

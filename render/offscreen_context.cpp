@@ -7,7 +7,8 @@ namespace police::render {
 std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
   // The extension entry point: the core one needs EGL 1.5 known before any display exists.
   if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-    error = "no off-screen drawing: EGL lacks the surfaceless platform (Debian package libegl-mesa0)";
+    error =
+        "no off-screen drawing: EGL lacks the surfaceless platform (Debian package libegl-mesa0)";
     return nullptr;
   }
   EGLDisplay display =
@@ -17,10 +18,17 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
     error = "no off-screen drawing: cannot initialise EGL's surfaceless display";
     return nullptr;
   }
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                     EGL_OPENGL_BIT,      EGL_RED_SIZE,    8,
-                                     EGL_GREEN_SIZE,      8,               EGL_BLUE_SIZE,
-                                     8,                   EGL_NONE};
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configs = 0;
   if (!eglBindAPI(EGL_OPENGL_API) ||

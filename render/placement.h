@@ -71,7 +71,8 @@ inline constexpr Rgb kStone{0.50f, 0.49f, 0.47f};
 inline constexpr Rgb kPen{0.94f, 0.94f, 0.90f};
 inline constexpr Rgb kAnimal{0.93f, 0.59f, 0.71f};
 inline constexpr Rgb kPlayerCar{0.12f, 0.35f, 0.90f};
-inline constexpr Rgb kOtherCars[3] = {{0.78f, 0.16f, 0.16f}, {0.85f, 0.85f, 0.82f}, {0.2f, 0.2f, 0.22f}};
+inline constexpr Rgb kOtherCars[3] = {
+    {0.78f, 0.16f, 0.16f}, {0.85f, 0.85f, 0.82f}, {0.2f, 0.2f, 0.22f}};
 inline constexpr Rgb kGlass{0.16f, 0.22f, 0.30f};
 inline constexpr Rgb kTyre{0.08f, 0.08f, 0.09f};
 inline constexpr Rgb kUniform{0.08f, 0.12f, 0.43f};

@@ -20,7 +20,7 @@ struct Lighting {
   Rgb ambient{0.42f, 0.45f, 0.52f};
   Rgb fog{0.72f, 0.8f, 0.88f};  // also the sky at the horizon
   Rgb zenith{0.32f, 0.52f, 0.84f};
-  float fog_density = 1.0f / 420.0f;
+  float fog_density = 1.0f / 210.0f;
 };
 
 struct ViewMatrices {

@@ -45,9 +45,10 @@ const DrawList& SceneView::Gather(const World& world, int width, int height) {
   const Vector3 subject = camera_.SubjectPosition();
   moving_.Collect(world, city_, frustum, camera_.HasSubject() ? &subject : nullptr, list_);
   // The nearest lights shine; the renderer takes as many as it has room for.
-  std::sort(list_.lights.begin(), list_.lights.end(), [eye](const PointLight& a, const PointLight& b) {
-    return (a.position - eye).SquaredLength() < (b.position - eye).SquaredLength();
-  });
+  std::sort(list_.lights.begin(), list_.lights.end(),
+            [eye](const PointLight& a, const PointLight& b) {
+              return (a.position - eye).SquaredLength() < (b.position - eye).SquaredLength();
+            });
   return list_;
 }
 

@@ -17,7 +17,7 @@ namespace police::render {
 class SceneView {
  public:
   // How far the view reaches; the fog hides the edge.
-  static constexpr float kReach = 420;
+  static constexpr float kReach = 280;
 
   static std::unique_ptr<SceneView> Create(std::string& error);
 

@@ -102,31 +102,34 @@ struct StaticCity::Gathered {
         break;
       }
       case ObjectKind::Tree:
-        entry.pieces.push_back({MeshKind::Cylinder,
-                                Make(LocalBox(o, {0, 1.2f, 0}, {0.35f, 2.4f, 0.35f}), colours::kTrunk),
-                                false});
         entry.pieces.push_back(
-            {h % 3 == 0 ? MeshKind::Cone : MeshKind::Sphere,
-             Make(LocalBox(o, {0, 3.8f, 0}, {3.2f, 3.6f, 3.2f}), colours::kLeaves, 0, Surface::Grass),
-             false});
+            {MeshKind::Cylinder,
+             Make(LocalBox(o, {0, 1.2f, 0}, {0.35f, 2.4f, 0.35f}), colours::kTrunk), false});
+        entry.pieces.push_back({h % 3 == 0 ? MeshKind::Cone : MeshKind::Sphere,
+                                Make(LocalBox(o, {0, 3.8f, 0}, {3.2f, 3.6f, 3.2f}),
+                                     colours::kLeaves, 0, Surface::Grass),
+                                false});
         top = p.y + 6 * WorldScale(o).y;
         break;
       case ObjectKind::Bench:
+        entry.pieces.push_back({MeshKind::Box,
+                                Make(LocalBox(o, {0, 0.45f, 0}, {2, 0.12f, 0.6f}), colours::kBench),
+                                false});
         entry.pieces.push_back(
-            {MeshKind::Box, Make(LocalBox(o, {0, 0.45f, 0}, {2, 0.12f, 0.6f}), colours::kBench), false});
-        entry.pieces.push_back(
-            {MeshKind::Box, Make(LocalBox(o, {0, 0.75f, -0.27f}, {2, 0.5f, 0.08f}), colours::kBench),
-             false});
-        entry.pieces.push_back(
-            {MeshKind::Box, Make(LocalBox(o, {0, 0.2f, 0}, {1.8f, 0.4f, 0.4f}), colours::kPole), false});
+            {MeshKind::Box,
+             Make(LocalBox(o, {0, 0.75f, -0.27f}, {2, 0.5f, 0.08f}), colours::kBench), false});
+        entry.pieces.push_back({MeshKind::Box,
+                                Make(LocalBox(o, {0, 0.2f, 0}, {1.8f, 0.4f, 0.4f}), colours::kPole),
+                                false});
         top = p.y + 1;
         break;
       case ObjectKind::LampPost:
-        entry.pieces.push_back({MeshKind::Cylinder,
-                                Make(LocalBox(o, {0, 2.75f, 0}, {0.18f, 5.5f, 0.18f}), colours::kPole),
-                                false});
         entry.pieces.push_back(
-            {MeshKind::Box, Make(LocalBox(o, {0, 5.6f, 0}, {0.6f, 0.3f, 0.6f}), colours::kLamp), true});
+            {MeshKind::Cylinder,
+             Make(LocalBox(o, {0, 2.75f, 0}, {0.18f, 5.5f, 0.18f}), colours::kPole), false});
+        entry.pieces.push_back({MeshKind::Box,
+                                Make(LocalBox(o, {0, 5.6f, 0}, {0.6f, 0.3f, 0.6f}), colours::kLamp),
+                                true});
         top = p.y + 6;
         break;
       default:
@@ -152,11 +155,11 @@ struct StaticCity::Gathered {
       const Quaternion turn = Quaternion::LookRotation(b - a);
       const Vector3 mid = Lerp(a, b, 0.5f);
       Entry entry;
-      entry.pieces.push_back({MeshKind::Box,
-                              Make(Flat(mid + Vector3{0, kRoadTop - 0.05f, 0}, turn,
-                                        {road.width, 0.1f, length}),
-                                   colours::kRoad, 0, Surface::Road, road.width, length + road.width),
-                              false});
+      entry.pieces.push_back(
+          {MeshKind::Box,
+           Make(Flat(mid + Vector3{0, kRoadTop - 0.05f, 0}, turn, {road.width, 0.1f, length}),
+                colours::kRoad, 0, Surface::Road, road.width, length + road.width),
+           false});
       const Vector3 right = turn * Vector3::Right();
       for (float side : {-1.0f, 1.0f}) {
         const Vector3 at = mid + right * (side * (road.width + kPavementWidth) * 0.5f);
@@ -244,7 +247,8 @@ void StaticCity::Read(const World& world) {
   rows_ = z1 - z0 + 1;
   cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Cell{});
   auto cell = [&](Vector3 p) -> Cell& {
-    return cells_[static_cast<std::size_t>((cellOf(p.z) - low_z_) * columns_ + cellOf(p.x) - low_x_)];
+    return cells_[static_cast<std::size_t>((cellOf(p.z) - low_z_) * columns_ + cellOf(p.x) -
+                                           low_x_)];
   };
   for (auto& item : g.items) {
     Cell& c = cell(item.at);
@@ -290,7 +294,8 @@ void StaticCity::Collect(const Frustum& frustum, Vector3 eye, float reach, DrawL
       if (cell == nullptr) continue;
       const Vector3 low{static_cast<float>(x) * kCellSize - kMargin, -1,
                         static_cast<float>(z) * kCellSize - kMargin};
-      const Vector3 high{low.x + kCellSize + 2 * kMargin, cell->top + 1, low.z + kCellSize + 2 * kMargin};
+      const Vector3 high{low.x + kCellSize + 2 * kMargin, cell->top + 1,
+                         low.z + kCellSize + 2 * kMargin};
       if (!frustum.SeesBox(low, high)) continue;
       for (const Entry& entry : cell->entries) {
         if (entry.object.LifelineOf()) {

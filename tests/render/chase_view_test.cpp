@@ -98,8 +98,9 @@ TEST_F(ChaseView, ZoneAheadInItsColourWithFewDrawCalls) {
   const Vector3 ground{zone.Position().x, 0, zone.Position().z};
   // Along the zone's street: the way the car would come.
   const Vector3 from = car.Position() - ground;
-  const Vector3 back = std::abs(from.x) > std::abs(from.z) ? Vector3{from.x > 0 ? 1.0f : -1.0f, 0, 0}
-                                                           : Vector3{0, 0, from.z > 0 ? 1.0f : -1.0f};
+  const Vector3 back = std::abs(from.x) > std::abs(from.z)
+                           ? Vector3{from.x > 0 ? 1.0f : -1.0f, 0, 0}
+                           : Vector3{0, 0, from.z > 0 ? 1.0f : -1.0f};
   car.Position(ground + back * 30 + Vector3{0, car.Position().y, 0});
   car.Rotation(Quaternion::LookRotation(-back));
   tw.Frames(1);
@@ -155,7 +156,8 @@ TEST_F(ChaseView, CameraStaysOutOfBuildings) {
   const Vector3 eye = view->Matrices(kWidth, kHeight).eye;
   const Vector3 local = building->WorldToLocal(eye) - box->Centre();
   const Vector3 half = box->Size() * 0.5f;
-  EXPECT_FALSE(std::abs(local.x) < half.x && std::abs(local.y) < half.y && std::abs(local.z) < half.z)
+  EXPECT_FALSE(std::abs(local.x) < half.x && std::abs(local.y) < half.y &&
+               std::abs(local.z) < half.z)
       << "the camera is inside the building";
   EXPECT_LT(Distance(eye, car.Position()), render::ChaseCamera::kBehind + 1);
 }
