@@ -183,6 +183,14 @@ const CLI::Validator kSceneName(
     },
     "");
 
+// What the window and a shot show: the 3D view or the map, with or without debug texts.
+void AddViewOptions(CLI::App& command, Options& options) {
+  command.add_option("--view", options.view, "3d: from behind the car; map: from above")
+      ->check(CLI::IsMember({"3d", "map"}))
+      ->capture_default_str();
+  command.add_flag("--debug", options.debug, "Show the game's debug texts too");
+}
+
 CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
   CLI::App* window = cli.add_subcommand("window", "Play in a window, with the keyboard and mouse");
   AddDataDir(*window, options);
@@ -202,6 +210,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
       ->add_option("--screenshot", options.screenshot,
                    "Write the frame at which the window closes to FILE.png")
       ->type_name("FILE");
+  AddViewOptions(*window, options);
   return window;
 }
 
@@ -213,6 +222,43 @@ CLI::App* AddMapCommand(CLI::App& cli, Options& options) {
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
   return map;
+}
+
+// "WxH", each 16 to 8192 pixels.
+bool ParsePictureSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const char* end = text.data() + text.size();
+  const auto [w, we] = std::from_chars(text.data(), text.data() + x, width);
+  const auto [h, he] = std::from_chars(text.data() + x + 1, end, height);
+  return we == std::errc() && he == std::errc() && w == text.data() + x && h == end &&
+         width >= 16 && height >= 16 && width <= 8192 && height <= 8192;
+}
+
+CLI::App* AddShotCommand(CLI::App& cli, Options& options) {
+  CLI::App* shot =
+      cli.add_subcommand("shot", "Write the picture a window would show after N frames, as a PNG");
+  shot->add_option("--scene", options.scene, "The scene")->required()->check(kSceneName);
+  shot->add_option("--out", options.out, "The picture to write")->required()->type_name("FILE");
+  shot->add_option("--frames", options.frames, "Frames the game runs first (default 30)")
+      ->check(kUnsignedDecimal);
+  shot->add_option_function<std::string>(
+          "--size",
+          [&options](const std::string& text) {
+            if (!ParsePictureSize(text, options.width, options.height))
+              throw CLI::ValidationError("--size", "'" + text + "' is not WxH (16 to 8192 each)");
+          },
+          "Width x height in pixels (default 1280x720)")
+      ->type_name("WxH");
+  shot->add_flag("--autopilot", options.autopilot, "Let the autopilot play meanwhile");
+  shot->add_option("--missions", options.missions, "With --autopilot: the missions to play")
+      ->type_name("LIST")
+      ->check(kMissionList);
+  shot->add_option("--seed", options.seed, "Seed of the game's random numbers")
+      ->check(kUnsignedDecimal)
+      ->capture_default_str();
+  AddViewOptions(*shot, options);
+  return shot;
 }
 
 std::string HelpFooter() {
@@ -240,7 +286,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                   {Command::Missions, AddMissionsCommand(cli, options)},
                   {Command::Feed, AddFeedCommand(cli, options.feed)},
                   {Command::Window, AddWindowCommand(cli, options)},
-                  {Command::Map, AddMapCommand(cli, options)}};
+                  {Command::Map, AddMapCommand(cli, options)},
+                  {Command::Shot, AddShotCommand(cli, options)}};
 
   try {
     cli.parse(argc, argv);

@@ -98,7 +98,9 @@ int RunWindowCommand(const Options& options) {
     log.Diagnostics().Error(lock.Message());
     return exit_status::kBusy;
   }
-  std::unique_ptr<GameWindow> window = GameWindow::Open("police-game", error);
+  std::unique_ptr<GameWindow> window =
+      GameWindow::Open("police-game", error,
+                       options.view == "map" ? ViewMode::Map : ViewMode::ThreeD, options.debug);
   if (!window) {
     log.Diagnostics().Error(error);
     return exit_status::kNoWindow;

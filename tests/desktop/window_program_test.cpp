@@ -19,7 +19,8 @@ namespace {
 using testing::SameColour;
 
 // The program opens its real window on a virtual display, plays a few frames and reads the
-// window's own pixels back into a picture: the street, the car and the HUD are there.
+// window's own pixels back into a picture: in the map view, the street, the car and the HUD
+// are there.
 TEST(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
   const std::string server = testing::VirtualDisplay::Find();
   if (server.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
@@ -41,7 +42,7 @@ TEST(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
   testing::ProgramRunner runner(folder / "runs");
   const testing::ProgramRun run =
       runner.Run({"window", "--data-dir", (folder / "data").string(), "--scene",
-                  "04_GameplaySceneCar", "--frames", "20", "--screenshot", shot});
+                  "04_GameplaySceneCar", "--view", "map", "--frames", "20", "--screenshot", shot});
   ::unsetenv("DISPLAY");
   ::unsetenv("SDL_VIDEODRIVER");
   if (sanitizer)
