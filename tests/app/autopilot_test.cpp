@@ -84,5 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(0u, 16u, 53u, 1000000000028u)),
     CaseName);
 
+// Layouts and vehicles from a wide sweep of placement seeds, where plays were once lost: a way
+// to the zone through more zones than the autopilot would decline, a long interstitial that
+// backed the braked car off the street into a block, and a long vehicle's U-turn on a narrow
+// street that ran it into the block beside.
+INSTANTIATE_TEST_SUITE_P(
+    SweptLayouts, EveryVehicle,
+    ::testing::Values(std::tuple{5, std::uint64_t{278}}, std::tuple{5, std::uint64_t{551}},
+                      std::tuple{5, std::uint64_t{1006}}, std::tuple{6, std::uint64_t{69}},
+                      std::tuple{6, std::uint64_t{734}}, std::tuple{3, std::uint64_t{1774}},
+                      std::tuple{5, std::uint64_t{96}}),
+    CaseName);
+
 }  // namespace
 }  // namespace police
