@@ -320,6 +320,41 @@ TEST_F(Program, ArgumentErrorsExitWithTwoAndOneLineBeforeAnythingRuns) {
   EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "list"}).out, stored);
 }
 
+// A word the program does not take is named back in the order it was typed, with the nearest
+// command or option of the command it was typed for; words after "--" are values only.
+TEST_F(Program, AMistypedWordIsAnsweredWithTheNearestValidOne) {
+  const std::string fresh = (root / "fresh").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"plya"}, "not expected: plya; did you mean play?"},
+      {{"fed", "--url", "x"}, "not expected: fed --url x; did you mean feed?"},
+      {{"--seeed", "3"}, "not expected: --seeed 3; did you mean --seed?"},
+      {{"play", "--dyas", "2", "--sed", "4"},
+       "not expected: --dyas 2 --sed 4; did you mean --days for --dyas, --seed for --sed?"},
+      {{"prefs", "lst"}, "not expected: lst; did you mean list?"},
+      {{"prefs", "--data-dri", fresh, "list"},
+       "not expected: --data-dri " + fresh + "; did you mean --data-dir?"},
+      {{"window", "--autopliot", "--frame", "9"},
+       "not expected: --autopliot --frame 9; did you mean --autopilot for --autopliot, --frames "
+       "for --frame?"},
+      {{"missions", "--jsn"}, "not expected: --jsn; did you mean --json?"},
+      {{"map", "--scene", "01_Startup", "--out", "x.png", "--szie", "64"},
+       "not expected: --szie 64; did you mean --size?"},
+      {{"play", "extra", "words"}, "not expected: extra words (see --help)"},
+      {{"prefs", "set", "--type", "int", "Cash", "--", "-250", "--data-dir", fresh},
+       "not expected after \"--\": --data-dir " + fresh + " (\"--\" stands last"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runner.Run(c.args);
+    EXPECT_EQ(run.status, exit_status::kUsage) << c.args.front();
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(Has(run.err, "police-game: " + c.said)) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
 TEST_F(Program, PrefsTakesItsOptionsBeforeOrAfterTheActionAndNegativeValuesAfterDashes) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
   const ProgramRun first = runner.Run({"prefs", "--data-dir", data, "list"});
