@@ -320,6 +320,17 @@ TEST_F(Program, ArgumentErrorsExitWithTwoAndOneLineBeforeAnythingRuns) {
   EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "list"}).out, stored);
 }
 
+// A continued save goes on counting its days where the last play stopped.
+TEST_F(Program, AContinuedSaveSaysWhichDayOfTheSaveItIs) {
+  const ProgramRun first = PlayFirstMission({"--days", "2"});
+  ASSERT_EQ(first.status, exit_status::kDone) << first.err;
+  EXPECT_TRUE(Has(first.out, "Day 1: the app starts.\n")) << first.out;
+  EXPECT_TRUE(Has(first.out, "Day 2: the app starts.\n")) << first.out;
+  const ProgramRun next = PlayFirstMission();
+  ASSERT_EQ(next.status, exit_status::kDone) << next.err;
+  EXPECT_TRUE(next.out.starts_with("Day 3: the app starts.\n")) << next.out;
+}
+
 // A word the program does not take is named back in the order it was typed, with the nearest
 // command or option of the command it was typed for; words after "--" are values only.
 TEST_F(Program, AMistypedWordIsAnsweredWithTheNearestValidOne) {
