@@ -320,6 +320,53 @@ TEST_F(Program, ArgumentErrorsExitWithTwoAndOneLineBeforeAnythingRuns) {
   EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "list"}).out, stored);
 }
 
+// The README's sample plays ("$ ./play.sh ARGS" and the lines it prints) are what the program
+// prints for the same arguments: "..." stands for any lines, and only the wall time and the
+// log file's name may differ.
+TEST_F(Program, TheReadmeSamplesAreWhatThePlayPrints) {
+  const std::vector<std::string> readme = Lines(ReadFile(POLICE_SOURCE_DIR "/README.md"));
+  const std::string prompt = "$ ./play.sh ";
+  int samples = 0;
+  for (std::size_t at = 0; at < readme.size(); ++at) {
+    if (!readme[at].starts_with(prompt)) continue;
+    ++samples;
+    fs::remove_all(data);
+    std::vector<std::string> args;
+    std::istringstream words(readme[at].substr(prompt.size()));
+    for (std::string w; words >> w;) args.push_back(w == "/tmp/pg" ? data : w);
+    const ProgramRun run = runner.Run(args);
+    ASSERT_EQ(run.status, exit_status::kDone) << readme[at] << "\n" << run.err;
+    const std::vector<std::string> printed = Lines(run.out);
+    std::size_t next = 0;
+    bool skipping = false;
+    for (std::size_t line = at + 1; line < readme.size() && readme[line] != "```"; ++line) {
+      std::string expected = readme[line];
+      if (expected == "...") {
+        skipping = true;
+        continue;
+      }
+      for (std::size_t p; (p = expected.find("/tmp/pg")) != std::string::npos;)
+        expected.replace(p, 7, data);
+      auto matches = [&expected](const std::string& real) {
+        for (const char* varies : {"  wall time ", "  log file "})
+          if (expected.starts_with(varies)) return real.starts_with(varies);
+        return real == expected;
+      };
+      while (skipping && next < printed.size() && !matches(printed[next])) ++next;
+      ASSERT_LT(next, printed.size()) << readme[at] << ": not printed: " << readme[line];
+      EXPECT_TRUE(matches(printed[next]))
+          << readme[at] << ", README line " << line + 1 << "\n  README: " << readme[line]
+          << "\n  played: " << printed[next];
+      ++next;
+      skipping = false;
+    }
+    if (!skipping) {
+      EXPECT_EQ(next, printed.size()) << readme[at] << ": more lines were printed";
+    }
+  }
+  EXPECT_EQ(samples, 2);
+}
+
 // A continued save goes on counting its days where the last play stopped.
 TEST_F(Program, AContinuedSaveSaysWhichDayOfTheSaveItIs) {
   const ProgramRun first = PlayFirstMission({"--days", "2"});
