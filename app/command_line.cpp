@@ -5,11 +5,14 @@
 // at the top of a command's Run function, before anything runs.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "app/options.h"
@@ -261,6 +264,71 @@ CLI::App* AddShotCommand(CLI::App& cli, Options& options) {
   return shot;
 }
 
+// Edits (insertions, deletions, substitutions, swaps of neighbours) from one word to another.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The deepest command the words named: the one whose options and commands a mistyped word meant.
+const CLI::App& Deepest(const CLI::App& cli) {
+  const CLI::App* at = &cli;
+  while (!at->get_subcommands().empty()) at = at->get_subcommands().front();
+  return *at;
+}
+
+// The option or command of `app` nearest to a word it did not take; empty when none is near.
+std::string Nearest(const CLI::App& app, const std::string& word) {
+  std::vector<std::string> names;
+  if (word.rfind('-', 0) == 0) {
+    for (const CLI::Option* o : app.get_options())
+      for (const std::string& name : o->get_lnames())
+        if (!o->get_group().empty()) names.push_back("--" + name);
+  } else {
+    for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+  }
+  std::string best;
+  std::size_t bestDistance = std::max<std::size_t>(1, word.size() / 3) + 1;
+  for (const std::string& name : names)
+    if (const std::size_t d = EditDistance(word, name); d < bestDistance) {
+      best = name;
+      bestDistance = d;
+    }
+  return best;
+}
+
+// A usage error about words the command line did not take, with those words in the order they
+// were typed and the nearest valid one to the first of them.
+std::string NotTaken(const CLI::App& cli, const std::vector<std::string>& words, bool afterDashes) {
+  std::string listed;
+  for (const std::string& w : words) listed += (listed.empty() ? "" : " ") + w;
+  if (afterDashes)
+    return "not expected after \"--\": " + listed +
+           " (\"--\" stands last, right before a value that begins with \"-\", such as "
+           "prefs set KEY --type int --data-dir DIR -- -250)";
+  // Each word that looks mistyped, but not the value after a mistyped option.
+  std::vector<std::pair<std::string, std::string>> meant;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool value = i > 0 && words[i - 1].rfind('-', 0) == 0 && words[i].rfind('-', 0) != 0;
+    if (const std::string n = value ? "" : Nearest(Deepest(cli), words[i]); !n.empty())
+      meant.emplace_back(n, words[i]);
+  }
+  std::string hint;
+  for (const auto& [name, word] : meant)
+    hint += (hint.empty() ? "; did you mean " : ", ") + name +
+            (meant.size() > 1 ? " for " + word : std::string());
+  return "not expected: " + listed + hint + (hint.empty() ? "" : "?");
+}
+
 std::string HelpFooter() {
   std::set<std::string_view> names;
   for (const MissionEntry& m : MissionCatalogue()) names.insert(ObjectiveName(m.objective));
@@ -294,7 +362,12 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     if (options.quiet && options.verbose) throw CLI::ExcludesError("--quiet", "--verbose");
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
-    std::fprintf(stderr, "police-game: %s (see --help)\n", e.what());
+    std::vector<std::string> words = cli.remaining(true);
+    const auto dashes = std::find(words.begin(), words.end(), "--");
+    const bool afterDashes = dashes != words.end();
+    if (afterDashes) words.erase(dashes);
+    const std::string reason = words.empty() ? e.what() : NotTaken(cli, words, afterDashes);
+    std::fprintf(stderr, "police-game: %s (see --help)\n", reason.c_str());
     return exit_status::kUsage;
   }
   for (const auto& c : commands)

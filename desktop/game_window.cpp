@@ -3,22 +3,56 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "desktop/png_file.h"
 
 namespace police {
 
+namespace {
+
+// SDL's drivers that draw where nobody sees: a window there runs for ever, unseen and unclosable.
+bool ShowsNothing(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : "";
+}
+
+// Why nothing would show: a driver asked for by name, or a display that no server answers.
+std::string NoDisplay(const std::string& driver) {
+  if (Environment("SDL_VIDEODRIVER") == driver)
+    return "cannot open a window: no display (SDL_VIDEODRIVER=" + driver +
+           " picks a video driver that shows nothing)";
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const std::string value = Environment(name); !value.empty())
+      named += (named.empty() ? "" : ", ") + std::string(name) + "=" + value;
+  return "cannot open a window: no display (no server answers to " + named +
+         "; the video driver left, \"" + driver + "\", shows nothing)";
+}
+
+}  // namespace
+
 std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::string& error,
                                              ViewMode mode, bool debug) {
   // Without a desktop, SDL would fall back to drivers whose window nobody sees or can close.
-  const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!desktop && !std::getenv("SDL_VIDEODRIVER")) {
+  const bool desktop = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
+  if (!desktop && Environment("SDL_VIDEODRIVER").empty()) {
     error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     return nullptr;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // A display named but not running, or a driver asked for that shows nothing, ends up here.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver == nullptr || ShowsNothing(driver)) {
+    error = NoDisplay(driver ? driver : "none");
     SDL_Quit();
     return nullptr;
   }

@@ -59,7 +59,8 @@ class MovedLayout : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(MovedLayout, EveryMissionIsStillWon) { WinsEveryMission(0, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u),
+                         [](const auto& info) { return "layout" + std::to_string(info.param); });
 
 // Whatever vehicle a player bought, every mission of the catalogue can be won with it, on the
 // authored layout and on moved ones: those where a narrow motorbike once stopped short of a
