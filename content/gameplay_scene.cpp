@@ -198,10 +198,10 @@ SceneObject& BuildVehicle(World& w, SceneObject& parent, int index, const Vehicl
   SceneObject& door = w.CreateObject("Carinout", &root);
   auto& doorMachine = door.Add<AnimationStateMachine>();
   doorMachine.AddState(OneClipState("idle", 1.0));
-  doorMachine.AddState(DoorState("dooropen", WorldSound(w, "DoorOpenSound", door,
-                                                       MakeClip("door_open", 0.6))));
-  doorMachine.AddState(DoorState("doorclose", WorldSound(w, "DoorCloseSound", door,
-                                                        MakeClip("door_close", 0.6))));
+  doorMachine.AddState(
+      DoorState("dooropen", WorldSound(w, "DoorOpenSound", door, MakeClip("door_open", 0.6))));
+  doorMachine.AddState(
+      DoorState("doorclose", WorldSound(w, "DoorCloseSound", door, MakeClip("door_close", 0.6))));
   events.Carinout = door;
 
   SceneObject& driver = w.CreateObject("Driver", &root);

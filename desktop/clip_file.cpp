@@ -70,8 +70,8 @@ bool ReadWave(const std::vector<unsigned char>& b, ClipSamples& clip, std::strin
 bool ReadVorbis(const std::vector<unsigned char>& b, ClipSamples& clip, std::string& error) {
   int channels = 0;
   short* pcm = nullptr;
-  const int frames = stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels,
-                                              &clip.rate, &pcm);
+  const int frames =
+      stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &clip.rate, &pcm);
   if (frames < 0 || pcm == nullptr || channels < 1) {
     std::free(pcm);
     error = "not a readable Ogg Vorbis stream";

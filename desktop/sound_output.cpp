@@ -51,10 +51,10 @@ SoundOutput::~SoundOutput() { Close(); }
 void SoundOutput::Warn(const std::string& text) { warnings_.Error("Sound: " + text); }
 
 void SoundOutput::Open() {
-  const std::string name =
-      settings_.loopback ? std::string("the loopback device")
-      : settings_.device.empty() ? std::string("the default audio device")
-                                 : "the audio device \"" + settings_.device + "\"";
+  const std::string name = settings_.loopback ? std::string("the loopback device")
+                           : settings_.device.empty()
+                               ? std::string("the default audio device")
+                               : "the audio device \"" + settings_.device + "\"";
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   if (settings_.loopback) {
@@ -153,7 +153,8 @@ const SoundOutput::Buffer& SoundOutput::BufferFor(const SoundClip& clip) {
                static_cast<ALsizei>(samples.samples.size() * sizeof(std::int16_t)), samples.rate);
   if (alGetError() != AL_NO_ERROR) {
     if (id != 0) alDeleteBuffers(1, &id);
-    Warn("clip \"" + clip.Name() + "\" from " + path + " was refused by the device; it stays silent");
+    Warn("clip \"" + clip.Name() + "\" from " + path +
+         " was refused by the device; it stays silent");
     return buffer;
   }
   buffer.id = id;
@@ -269,7 +270,7 @@ std::vector<float> SoundOutput::Render(std::size_t frames) {
   if (!context_ || !render_ || frames == 0) return out;
   if (alcGetCurrentContext() != Context(context_)) alcMakeContextCurrent(Context(context_));
   reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_)(Device(device_), out.data(),
-                                                     static_cast<ALCsizei>(frames));
+                                                    static_cast<ALCsizei>(frames));
   return out;
 }
 

@@ -57,7 +57,8 @@ void Note(Samples& s, double f, double at, double length, double level, double b
 void Ping(Samples& s, double f, double at, double level) {
   for (std::size_t i = static_cast<std::size_t>(at * kRate); i < s.size(); ++i) {
     const double t = double(i) / kRate - at;
-    s[i] += level * Env(t, 0.002, 0.12) * (std::sin(kTau * f * t) + 0.4 * std::sin(kTau * 2.76 * f * t));
+    s[i] += level * Env(t, 0.002, 0.12) *
+            (std::sin(kTau * f * t) + 0.4 * std::sin(kTau * 2.76 * f * t));
   }
 }
 
@@ -193,7 +194,8 @@ const std::map<std::string, std::function<void(Samples&)>>& Recipes() {
               2.0, 0.18);
          const double bass[] = {110.0, 87.31, 65.41, 98.0};
          for (int b = 0; b < 4; ++b)
-           for (int beat = 0; beat < 4; ++beat) Note(s, bass[b], b * 2.0 + beat * 0.5, 0.45, 0.3, 0.4);
+           for (int beat = 0; beat < 4; ++beat)
+             Note(s, bass[b], b * 2.0 + beat * 0.5, 0.45, 0.3, 0.4);
        }},
       // A driving bass line in eighths with a tick on every beat, 8 bars of 1 s.
       {"music_gameplay",
