@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+// The rate devices mix at, so nothing is resampled on the way out.
+constexpr int kRate = 44100;
 constexpr double kTau = 2 * std::numbers::pi;
 
 using Samples = std::vector<double>;
@@ -159,13 +160,13 @@ const std::map<std::string, std::function<void(Samples&)>>& Recipes() {
       {"siren", [](Samples& s) { Siren(s, 1000, 350, 1); }},
       // A faster yelp for the parked car of the menu.
       {"menu_siren", [](Samples& s) { Siren(s, 1000, 300, 8); }},
-      // A 55 Hz engine note with its first harmonics; its pitch follows the car's speed.
+      // A 110 Hz engine note with its first harmonics; its pitch follows the car's speed.
       {"engine",
        [](Samples& s) {
          for (std::size_t i = 0; i < s.size(); ++i) {
            const double t = double(i) / kRate;
-           s[i] = std::sin(kTau * 55 * t) + 0.35 * std::sin(kTau * 110 * t + 0.5) +
-                  0.15 * std::sin(kTau * 165 * t + 1.0);
+           s[i] = std::sin(kTau * 110 * t) + 0.35 * std::sin(kTau * 220 * t + 0.5) +
+                  0.15 * std::sin(kTau * 330 * t + 1.0);
          }
        }},
       {"door_open",
