@@ -31,14 +31,6 @@ constexpr double kSeekAfter = 0.05;
 ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
 
-// Where the player hears from: the main camera, else the first running camera.
-const SceneObject* ListenerObject(const World& world) {
-  if (const Camera* main = Camera::FindMain(world)) return &main->Object();
-  for (const Camera* camera : world.FindAll<Camera>())
-    if (camera->IsRunning()) return &camera->Object();
-  return nullptr;
-}
-
 }  // namespace
 
 SoundOutput::SoundOutput(World& world, Log& warnings, Settings settings)
@@ -191,6 +183,16 @@ void SoundOutput::StartVoice(Voice& voice, const SoundSource::Sound& sound, bool
   alSourcePlay(voice.source);
 }
 
+void SoundOutput::Tell(Voice& voice, float gain, float pitch, bool loops, Vector3 at) {
+  if (gain != voice.gain) alSourcef(voice.source, AL_GAIN, voice.gain = gain);
+  if (pitch != voice.pitch) alSourcef(voice.source, AL_PITCH, voice.pitch = pitch);
+  if (int(loops) != voice.looping) alSourcei(voice.source, AL_LOOPING, voice.looping = loops);
+  if (!(at.x == voice.at.x && at.y == voice.at.y && at.z == voice.at.z)) {
+    voice.at = at;
+    alSource3f(voice.source, AL_POSITION, at.x, at.y, at.z);
+  }
+}
+
 void SoundOutput::FollowPause(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
@@ -203,6 +205,27 @@ void SoundOutput::FollowPause(bool paused) {
   }
 }
 
+// Where the player hears from: the main camera, else the first running camera. Looking for it
+// walks every camera, so the one found is kept while it runs and looked for again only now
+// and then; a camera taking over is followed within kEarsCheck updates.
+const SceneObject* SoundOutput::Ears() {
+  const Camera* kept = ears_.Get();
+  if (kept && kept->IsRunning() && (kept->Main() || ++ears_age_ < kEarsCheck))
+    return &kept->Object();
+  ears_age_ = 0;
+  const Camera* first = nullptr;
+  for (const Camera* camera : world_.FindAll<Camera>()) {
+    if (!camera->IsRunning()) continue;
+    if (camera->Main()) {
+      first = camera;
+      break;
+    }
+    if (first == nullptr) first = camera;
+  }
+  ears_ = first;
+  return first ? &first->Object() : nullptr;
+}
+
 void SoundOutput::Update() {
   if (!context_) return;
   if (alcGetCurrentContext() != Context(context_)) alcMakeContextCurrent(Context(context_));
@@ -212,20 +235,26 @@ void SoundOutput::Update() {
     return;
   }
   const SoundListener* listener = world_.FindSystem<SoundListener>();
+  static const std::vector<Handle<const SoundSource>> kNone;
+  const auto& sounding = listener ? listener->Sounding() : kNone;
   const double clock = listener ? listener->PlaybackClock() : world_.Time().RealNow();
-  alListenerf(AL_GAIN, listener ? listener->MasterVolume() : 1.0f);
+  const float master = listener ? listener->MasterVolume() : 1.0f;
+  if (master != master_) alListenerf(AL_GAIN, master_ = master);
   FollowPause(listener && listener->Paused());
+  if (sounding.empty() && voices_.empty()) return;
 
   // Sources are placed relative to the listener, in its own axes; OpenAL's forward is -z.
-  const SceneObject* ears = ListenerObject(world_);
+  const SceneObject* ears = Ears();
   const Vector3 here = ears ? ears->Position() : Vector3{};
   const Vector3 right = ears ? ears->Right() : Vector3::Right();
   const Vector3 up = ears ? ears->Up() : Vector3::Up();
   const Vector3 forward = ears ? ears->Forward() : Vector3::Forward();
 
   for (auto& [id, voice] : voices_) voice.seen = false;
-  for (const SoundSource* source : world_.FindAll<SoundSource>()) {
-    source->Sounds(sounds_);
+  for (const Handle<const SoundSource>& handle : sounding) {
+    const SoundSource* source = handle.Get();
+    if (source == nullptr) continue;
+    source->Sounds(sounds_, clock);
     if (sounds_.empty()) continue;
     const float mixer = source->Output() ? source->Output()->Gain() : 1.0f;
     Vector3 at{};
@@ -241,15 +270,12 @@ void SoundOutput::Update() {
         const unsigned al = TakeSource();
         if (al == 0) continue;
         alSourcei(al, AL_BUFFER, static_cast<ALint>(buffer.id));
-        it = voices_.emplace(sound.id, Voice{al, buffer.seconds, false, false}).first;
+        it = voices_.emplace(sound.id, Voice{al, buffer.seconds}).first;
       }
       Voice& voice = it->second;
       voice.seen = true;
       const bool loops = sound.own && source->Loop();
-      alSourcef(voice.source, AL_GAIN, source->Muted() ? 0.0f : sound.volume * mixer);
-      alSourcef(voice.source, AL_PITCH, source->Pitch());
-      alSourcei(voice.source, AL_LOOPING, loops ? AL_TRUE : AL_FALSE);
-      alSource3f(voice.source, AL_POSITION, at.x, at.y, at.z);
+      Tell(voice, source->Muted() ? 0.0f : sound.volume * mixer, source->Pitch(), loops, at);
       if (!voice.started && !paused_) StartVoice(voice, sound, loops, clock);
     }
   }

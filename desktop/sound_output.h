@@ -14,6 +14,7 @@
 //
 // Only calls that a browser's OpenAL also offers are used, apart from the loopback device,
 // which renders into memory for tests and measurements.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,11 +22,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/handle.h"
+#include "platform/math.h"
 #include "platform/sound_source.h"
 
 namespace police {
 
+class Camera;
 class Log;
+class SceneObject;
 class World;
 
 class SoundOutput {
@@ -65,6 +70,10 @@ class SoundOutput {
     double seconds = 0;  // the clip's length in the file
     bool started = false;
     bool seen = false;
+    // What the device was last told, so an update sends only what changed.
+    float gain = -1, pitch = -1;
+    int looping = -1;
+    Vector3 at{NAN, NAN, NAN};
   };
 
   void Open();
@@ -74,6 +83,9 @@ class SoundOutput {
   unsigned TakeSource();
   void StartVoice(Voice& voice, const SoundSource::Sound& sound, bool loops, double clock);
   void FollowPause(bool paused);
+  void Tell(Voice& voice, float gain, float pitch, bool loops, Vector3 at);
+  const SceneObject* Ears();
+  static constexpr int kEarsCheck = 8;
 
   World& world_;
   Log& warnings_;
@@ -83,6 +95,9 @@ class SoundOutput {
   void* render_ = nullptr;   // alcRenderSamplesSOFT, for a loopback device
   bool can_tell_disconnect_ = false;
   bool paused_ = false;
+  float master_ = -1;  // the listener gain the device was last told
+  Handle<const Camera> ears_;
+  int ears_age_ = 0;
   bool no_folder_warned_ = false;
   std::unordered_map<std::string, Buffer> buffers_;
   std::unordered_map<std::uint64_t, Voice> voices_;

@@ -63,10 +63,9 @@ double SoundSource::ClockNow() const {
 }
 
 void SoundSource::Start(const SoundClip& clip, float volume) {
-  if (muted_) return;
   const float gain = output_ ? output_->Gain() : 1.0f;
   if (SoundListener* listener = GetWorld().FindSystem<SoundListener>())
-    listener->Hear(*this, clip, volume * gain);
+    listener->Hear(*this, clip, muted_ ? 0.0f : volume * gain);
 }
 
 void SoundSource::Play() {
@@ -102,10 +101,10 @@ bool SoundSource::IsPlaying() const {
                      [now](const OnceSound& s) { return now < s.ends; });
 }
 
-void SoundSource::Sounds(std::vector<Sound>& out) const {
+void SoundSource::Sounds(std::vector<Sound>& out, double clock) const {
   out.clear();
-  if (!IsRunning()) return;
-  const double now = ClockNow() + kClockTolerance;
+  if (!IsRunning() || (!own_playing_ && once_.empty())) return;
+  const double now = clock + kClockTolerance;
   if (clip_ && OwnSounding(now)) out.push_back({clip_.get(), own_id_, own_started_, volume_, true});
   for (const OnceSound& s : once_)
     if (now < s.ends) out.push_back({s.clip.get(), s.id, s.started, volume_ * s.scale, false});

@@ -71,8 +71,9 @@ class SoundSource : public Behaviour {
   void Stop();
   // While the own clip or a sound played once is still sounding.
   bool IsPlaying() const;
-  // The sounds still sounding, replacing `out`'s contents; none while the source is not running.
-  void Sounds(std::vector<Sound>& out) const;
+  // The sounds still sounding at `clock` (the listener's playback clock), replacing `out`'s
+  // contents; none while the source is not running.
+  void Sounds(std::vector<Sound>& out, double clock) const;
 
   void OnEnabling() override;
   void OnDisabling() override;
