@@ -102,7 +102,8 @@ TEST_F(HeardScenes, TheEffectsLevelFollowsTheDecibelRule) {
   }
 }
 
-// The engine's note rises with the speed: zero crossings per second go up as its pitch does.
+// The engine's note rises with the speed: zero crossings per second go up as its pitch does,
+// and it grows louder.
 TEST_F(HeardScenes, TheEnginesPitchRisesWithTheSpeed) {
   tw.prefs.SetFloat("MusicVolume", 0.0f);
   Open(kGameplayScene);
@@ -114,7 +115,8 @@ TEST_F(HeardScenes, TheEnginesPitchRisesWithTheSpeed) {
   Vehicle& vehicle = *car.Component<Vehicle>();
   tw.Seconds(1.0);  // the door dies away
 
-  const double idle = CrossingsPerSecond(Listen(0.5).Mono());
+  const Heard idling = Listen(0.5);
+  const double idle = CrossingsPerSecond(idling.Mono());
   const double idlePitch = engine.Pitch();
 
   const Vector3 from = car.Position();
@@ -125,7 +127,8 @@ TEST_F(HeardScenes, TheEnginesPitchRisesWithTheSpeed) {
   const std::size_t mark = ears.Mark();
   const double until = tw.world.Time().RealNow() + 0.5;
   driver.FollowLine(from, to, 70, [&] { return tw.world.Time().RealNow() >= until; });
-  const double fast = CrossingsPerSecond(ears.Since(mark).Mono());
+  const Heard driving = ears.Since(mark);
+  const double fast = CrossingsPerSecond(driving.Mono());
   driver.EveryFrame({});
   double fastPitch = 0;
   for (float p : pitches) fastPitch += p / double(pitches.size());
@@ -134,6 +137,7 @@ TEST_F(HeardScenes, TheEnginesPitchRisesWithTheSpeed) {
   EXPECT_GT(idle, 50.0);
   EXPECT_GT(fastPitch, idlePitch * 1.3);
   EXPECT_NEAR(fast / idle, fastPitch / idlePitch, 0.08 * fastPitch / idlePitch);
+  EXPECT_GT(LevelDb(driving.Mono()), LevelDb(idling.Mono()) + 2.0);
 }
 
 }  // namespace
