@@ -10,6 +10,7 @@
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
 #include "content/road_network.h"
+#include "content/sound_routing.h"
 #include "content/vehicle_catalogue.h"
 #include "gameplay/animation_events_car.h"
 #include "gameplay/car_component_references_helper.h"
@@ -28,6 +29,7 @@
 #include "platform/ui.h"
 #include "platform/vehicle.h"
 #include "platform/vehicle_camera.h"
+#include "platform/vehicle_engine_sound.h"
 #include "platform/world.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
@@ -128,6 +130,25 @@ AnimationState OneClipState(std::string name, double length) {
   return state;
 }
 
+// A source heard from where its object is, through the effects mixer.
+SoundSource& WorldSound(World& w, const char* name, SceneObject& parent, Clip clip) {
+  SceneObject& object = w.CreateObject(name, &parent);
+  object.Add<SoundRouting>();
+  auto& source = object.Add<SoundSource>();
+  source.Clip(std::move(clip));
+  source.InWorld(true);
+  return source;
+}
+
+// The door sounds as its state starts.
+AnimationState DoorState(const char* name, SoundSource& sound) {
+  AnimationState state = OneClipState(name, 0.6);
+  state.events.resize(1);
+  state.events[0].time = 0.0;
+  state.events[0].calls.Add(sound, SoundSource::kPlay);
+  return state;
+}
+
 // One garage vehicle with its own walking and driving set-up. It starts switched off: the
 // vehicle handler switches on the one the player chose, so only that set-up ever runs.
 SceneObject& BuildVehicle(World& w, SceneObject& parent, int index, const VehicleEntry& entry,
@@ -161,23 +182,26 @@ SceneObject& BuildVehicle(World& w, SceneObject& parent, int index, const Vehicl
     (side == 0 ? pattern.RedLights : pattern.BlueLights).push_back(light);
   }
   references.Siren = lightBar;
-  SceneObject& sirenSound = w.CreateObject("SirenSound", &root);
-  auto& sirenSource = sirenSound.Add<SoundSource>();
-  sirenSource.Clip(siren);
+  auto& sirenSource = WorldSound(w, "SirenSound", root, siren);
   sirenSource.Loop(true);
   sirenSource.PlayWhenEnabled(true);
   // Off until the player gets in: a source that plays when enabled would sound on the scene's
   // first frame, before the helper's first frame could switch it off.
   sirenSource.Enabled(false);
   references.sirenAudioSource = sirenSource;
+  auto& engineSound = WorldSound(w, "EngineSound", root, MakeClip("engine", 1.0));
+  engineSound.Loop(true);
+  root.Add<VehicleEngineSound>().Source = engineSound;
 
   // The door and the officer's get-in and get-out animations.
   auto& events = root.Add<AnimationEventsCar>();
   SceneObject& door = w.CreateObject("Carinout", &root);
   auto& doorMachine = door.Add<AnimationStateMachine>();
   doorMachine.AddState(OneClipState("idle", 1.0));
-  doorMachine.AddState(OneClipState("dooropen", 0.6));
-  doorMachine.AddState(OneClipState("doorclose", 0.6));
+  doorMachine.AddState(
+      DoorState("dooropen", WorldSound(w, "DoorOpenSound", door, MakeClip("door_open", 0.6))));
+  doorMachine.AddState(
+      DoorState("doorclose", WorldSound(w, "DoorCloseSound", door, MakeClip("door_close", 0.6))));
   events.Carinout = door;
 
   SceneObject& driver = w.CreateObject("Driver", &root);
@@ -318,6 +342,7 @@ std::vector<EdgeVolume> CityEdgeVolumes(const RoadNetwork& roads) {
 
 void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   BuildAppManagers(w);
+  BuildMusic(w, "music_gameplay", 8.0);
 
   // ---- Controller, canvas and panels ----
   SceneObject& controller = w.CreateObject("GameplayManager");

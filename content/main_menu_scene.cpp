@@ -5,6 +5,7 @@
 #include "content/gameplay_scene.h"
 #include "content/reward_calendar.h"
 #include "content/scene_widgets.h"
+#include "content/sound_routing.h"
 #include "content/vehicle_catalogue.h"
 #include "frontend/load_scene_handler.h"
 #include "frontend/mainmenu_manager.h"
@@ -62,6 +63,7 @@ void BuildGarage(World& w, SceneObject& panel, SceneObject& stage, MainmenuManag
 Daily_Reward_Manager& BuildDailyRewards(World& w, SceneObject& panel, MainmenuManager& menu,
                                         TextLabel& mainTimer) {
   SceneObject& object = w.CreateObject("DailyRewardManager");
+  object.Add<SoundRouting>();
   object.Add<SoundSource>();
   Daily_Reward_Manager& rewards = object.Add<Daily_Reward_Manager>();
   for (const RewardDay& day : RewardCalendar())
@@ -97,6 +99,7 @@ Daily_Reward_Manager& BuildDailyRewards(World& w, SceneObject& panel, MainmenuMa
 
 void BuildMainMenuScene(World& w, const MainMenuSettings& settings) {
   BuildAppManagers(w);
+  BuildMusic(w, "music_menu", 8.0);
   SceneObject& menuObject = w.CreateObject("MainmenuManager");
   MainmenuManager& menu = menuObject.Add<MainmenuManager>();
   menu.StoreHost = settings.store_host;
@@ -108,6 +111,7 @@ void BuildMainMenuScene(World& w, const MainMenuSettings& settings) {
   menu.Envirnment = envirnment;
   SceneObject& stage = w.CreateObject("GarageStage", &envirnment);
   SceneObject& siren = w.CreateObject("PoliceSirenSound", &envirnment);
+  siren.Add<SoundRouting>();
   auto& sirenSource = siren.Add<SoundSource>();
   sirenSource.Clip(std::make_shared<SoundClip>("menu_siren", 4.0));
   sirenSource.Loop(true);

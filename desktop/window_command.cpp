@@ -12,6 +12,7 @@
 #include "app/run_log.h"
 #include "content/scene_list.h"
 #include "desktop/game_window.h"
+#include "desktop/sound_output.h"
 #include "engine/content_files.h"
 #include "engine/engine_systems.h"
 #include "engine/local_clocks.h"
@@ -35,6 +36,7 @@ struct Loop {
   const Options& options;
   Log& diagnostics;
   KeyboardPlayer* player = nullptr;  // none while the autopilot plays
+  SoundOutput* sound = nullptr;
   bool open = true;
   bool closed = false;
   bool screenshot_written = true;
@@ -45,6 +47,7 @@ struct Loop {
            (options.frames > 0 && runner.Frames() >= options.frames);
   }
   void AfterFrame() {
+    if (sound && !Done()) sound->Update();
     if (!Done()) open = window.Poll(player);
     if (!Done()) return window.Draw(world);
     if (!closed) Close();
@@ -53,6 +56,7 @@ struct Loop {
   // The screenshot is of the frame at which the window closes.
   void Close() {
     closed = true;
+    if (sound) sound->Close();
     if (options.screenshot.empty()) return;
     std::string error;
     window.Draw(world, false);
@@ -123,6 +127,10 @@ int RunWindowCommand(const Options& options) {
     runner.RealTime(true);
     world.OpenScene(options.scene.empty() ? 0 : world.Scenes().IndexOf(options.scene));
     Loop loop{world, runner, *window, options, log.Diagnostics()};
+    SoundOutput::Settings heard;
+    heard.clip_directory = SoundDirectory();
+    SoundOutput sound(world, log.Diagnostics(), heard);
+    loop.sound = &sound;
     runner.AfterEachFrame([&loop] { loop.AfterFrame(); });
     if (options.autopilot) {
       try {

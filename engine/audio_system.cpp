@@ -1,5 +1,7 @@
 #include "engine/audio_system.h"
 
+#include <algorithm>
+
 #include "engine/widget_checks.h"
 #include "platform/scene_object.h"
 #include "platform/sound_clip.h"
@@ -13,6 +15,8 @@ void AudioSystem::MasterVolume(float volume) {
 }
 
 bool AudioSystem::Hear(const SoundSource& source, const SoundClip& clip, float volume) {
+  if (std::find(sounding_.begin(), sounding_.end(), &source) == sounding_.end())
+    sounding_.emplace_back(source);
   const float level = volume * master_volume_;
   if (paused_ || !(level > 0.0f)) return false;
   heard_.push_back(
@@ -29,6 +33,8 @@ std::size_t AudioSystem::CountOf(std::string_view clip) const {
 
 void AudioSystem::DeliverInput() {
   if (!paused_) playback_clock_ += world_.Time().RealFrameTime();
+  std::erase_if(sounding_,
+                [](const Handle<const SoundSource>& s) { return !s || !s->IsPlaying(); });
 }
 
 }  // namespace police

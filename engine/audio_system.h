@@ -37,6 +37,7 @@ class AudioSystem final : public EngineSystem, public SoundListener {
   void MasterVolume(float volume) override;
   double PlaybackClock() const override { return playback_clock_; }
   bool Hear(const SoundSource& source, const SoundClip& clip, float volume) override;
+  const std::vector<Handle<const SoundSource>>& Sounding() const override { return sounding_; }
 
   const std::vector<HeardSound>& Heard() const { return heard_; }
   std::size_t HeardCount() const { return heard_.size(); }
@@ -51,6 +52,7 @@ class AudioSystem final : public EngineSystem, public SoundListener {
  private:
   World& world_;
   std::vector<HeardSound> heard_;
+  std::vector<Handle<const SoundSource>> sounding_;
   std::function<void(const HeardSound&)> observer_;
   double playback_clock_ = 0.0;
   float master_volume_ = 1.0f;

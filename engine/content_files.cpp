@@ -13,6 +13,9 @@
 #ifndef POLICE_CONTENT_SOURCE_DIR
 #define POLICE_CONTENT_SOURCE_DIR ""
 #endif
+#ifndef POLICE_SOUNDS_BUILD_DIR
+#define POLICE_SOUNDS_BUILD_DIR ""
+#endif
 
 namespace police {
 
@@ -38,6 +41,18 @@ std::string ContentDirectory() {
   };
   for (const std::string& dir : candidates)
     if (!dir.empty() && files::Exists(dir + "/" + kFeedFile)) return files::AbsolutePath(dir);
+  return {};
+}
+
+std::string SoundDirectory() {
+  const std::string program = ProgramDirectory();
+  const std::string candidates[] = {
+      program.empty() ? std::string{} : program + "/../share/police-game/sounds",
+      std::string(POLICE_CONTENT_INSTALL_DIR) + "/sounds",
+      POLICE_SOUNDS_BUILD_DIR,
+  };
+  for (const std::string& dir : candidates)
+    if (!dir.empty() && files::Exists(dir + "/clips.txt")) return files::AbsolutePath(dir);
   return {};
 }
 

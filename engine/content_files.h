@@ -12,5 +12,9 @@ namespace police {
 std::string ContentDirectory();
 // The file:/// URL of the embedded feed document; empty when the content is not found.
 std::string EmbeddedFeedUrl();
+// The folder of the game's clips, found the same way (installed as share/police-game/sounds,
+// in a build tree where the build made them); a folder counts when it holds clips.txt. Empty
+// when none does.
+std::string SoundDirectory();
 
 }  // namespace police

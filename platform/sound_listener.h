@@ -2,6 +2,10 @@
 // The one listener of the game: the ears every source plays to. Game code reaches it through
 // GetWorld().FindSystem<SoundListener>(). While it is paused nothing is heard and the sources'
 // playback holds; the master volume scales every sound, and at 0 nothing is heard.
+#include <vector>
+
+#include "platform/handle.h"
+
 namespace police {
 
 class SoundClip;
@@ -25,7 +29,13 @@ class SoundListener {
   // A running source starts a sound at `volume` (its own level times its mixer's gain). True
   // when the sound is heard: the listener is not paused and the level with the master volume
   // applied is above 0.
+  // A muted source starts its sounds at `volume` 0.
   virtual bool Hear(const SoundSource& source, const SoundClip& clip, float volume) = 0;
+
+  // The sources that started a sound, heard or not, and may still be sounding, in the order
+  // they first did; one that is gone or has gone quiet drops out as the next frame starts. An
+  // audio output follows these instead of every source of the scene.
+  virtual const std::vector<Handle<const SoundSource>>& Sounding() const = 0;
 };
 
 }  // namespace police
