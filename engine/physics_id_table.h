@@ -2,12 +2,19 @@
 // The running colliders by id, in one flat array (open addressing, linear probing). Ids are
 // handed out in rising order, so the ids of one batch of events sit side by side here, where a
 // node-based map would chase a pointer per lookup.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace police {
 
 class Collider;
+
+// Starts fetching the cache lines of `size` bytes at `at`, for a read some steps later.
+inline void FetchBytes(const void* at, std::size_t size) {
+  const char* p = static_cast<const char*>(at);
+  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(p + line);
+}
 
 class PhysicsIdTable {
  public:
