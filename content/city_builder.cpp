@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/far_blocks_asleep.h"
 #include "content/helicopter_patrol.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -165,6 +166,8 @@ std::vector<SceneObject*> BuildBlockGroups(World& world, SceneObject& parent,
                                            const CityLayout& layout, CityObjects& city) {
   std::vector<SceneObject*> groups;
   SceneObject& all = world.CreateObject("Blocks", &parent);
+  FarBlocksAsleep& sleep = all.Add<FarBlocksAsleep>();
+  sleep.activator = city.itemActivator;
   for (int row = 0; row + 1 < layout.rows; ++row)
     for (int column = 0; column + 1 < layout.columns; ++column) {
       SceneObject& block =
@@ -172,6 +175,7 @@ std::vector<SceneObject*> BuildBlockGroups(World& world, SceneObject& parent,
       block.Position(BlockCentre(layout, column, row));
       block.Add<DisableIfFarAway>();
       city.controlled.emplace_back(block);
+      sleep.blocks.emplace_back(block);
       groups.push_back(&block);
     }
   return groups;

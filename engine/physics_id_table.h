@@ -18,7 +18,7 @@ inline void FetchBytes(const void* at, std::size_t size) {
 
 class PhysicsIdTable {
  public:
-  // Id 0 is never handed out; it marks a free place.
+  // Ids 0 and 0xffffffff are never stored; 0 marks a free place.
   void Insert(std::uint32_t id, Collider* collider);
   void Erase(std::uint32_t id);
   Collider* Find(std::uint32_t id) const;
@@ -33,8 +33,12 @@ class PhysicsIdTable {
   std::size_t Home(std::uint32_t id) const { return id & (places_.size() - 1); }
   void Grow();
 
+  // Marks an erased place: lookups go on past it, inserts may reuse it.
+  static constexpr std::uint32_t kGone = 0xffff'ffffu;
+
   std::vector<Place> places_ = std::vector<Place>(64);
   std::size_t count_ = 0;
+  std::size_t gone_ = 0;
 };
 
 }  // namespace police
