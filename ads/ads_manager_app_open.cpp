@@ -22,7 +22,7 @@ void AdsManagerScript::RequestAndLoadAppOpenAd() {
     const Ticks now = GetWorld().Clock().Now();
     constexpr Ticks kLastTick = std::numeric_limits<Ticks>::max();
     appOpenExpireTime = now > kLastTick - APPOPEN_TIMEOUT ? kLastTick : now + APPOPEN_TIMEOUT;
-    RegisterEvents(*ad, kTexts, [this] { RequestAndLoadAppOpenAd(); });
+    RegisterEvents(ad, kTexts, [this] { RequestAndLoadAppOpenAd(); });
   };
   sdk->LoadAppOpen(ANDROID_AppOpenId, GetWorld().App().Orientation(), CreateAdRequest(),
                    OnMainThread(std::move(loaded)));
@@ -43,8 +43,8 @@ void AdsManagerScript::OnAppStateChanged(AppState state) {
   GetWorld().MainThread().Post([self = Handle<AdsManagerScript>(this), state] {
     if (!self || state != AppState::Foreground) return;
     if (openAdCounter == 1) self->Log("Stop background playing ad");
-    if (!self->AdsAreRemoved() && self->IsAppOpenAdAvailable() && !self->FullScreenAdUp())
-      self->appOpenAd->Show();
+    if (!self->AdsAreRemoved() && self->IsAppOpenAdAvailable() && !self->ScreenCovered())
+      self->ShowFullScreen(self->appOpenAd, "App open ad", 0);
   });
 }
 

@@ -1,6 +1,12 @@
 // Banners: three slots that take turns until one delivers. Show, hide and destroy act on the
 // slot that delivered last (`bannerNo`), so after a failure cycle they reach the banner on screen
 // rather than a failed view left in an earlier slot.
+//
+// The network shows a view by itself when it loads, also one hidden while it loaded, and the
+// rotation makes new views after a hide. So the manager keeps what the game last asked (shown,
+// hidden, destroyed) and holds every view it makes to it, from inside the loaded callback on the
+// network's thread: the main thread would hear of the load a frame later, with the banner drawn
+// over the menu in between.
 #include "ads/ads_manager_script.h"
 #include "platform/world.h"
 
@@ -76,17 +82,27 @@ void AdsManagerScript::RequestBanner(BannerSize BannerSize, BannerPosition Banne
 
 void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, bool standard) {
   BannerSlot(k) = view;
+  // A new request after a destroy makes a banner again; it stays off screen until shown.
+  BannerWish expected = BannerWish::Destroyed;
+  banner_wish_->compare_exchange_strong(expected, BannerWish::Hidden);
   BannerEvents events;
-  events.loaded = [this, standard] {
+  const std::weak_ptr<BannerAdView> weak = view;
+  events.loaded = [this, standard, weak] {
     PrintStatus("Banner ad loaded.");
     OnAdLoadedEvent.Invoke();
-    if (standard && !AdsAreRemoved()) SwitchObject(bannerBack, true);
+    const BannerWish wish = banner_wish_->load();
+    if (wish == BannerWish::Destroyed) {
+      if (auto loaded = weak.lock()) loaded->Destroy();
+    } else if (standard && wish == BannerWish::Shown && !AdsAreRemoved()) {
+      SwitchObject(bannerBack, true);
+    }
   };
   events.failedToLoad = [this, standard](const AdError& error) {
     PrintStatus("Banner ad failed to load with error: " + error.message);
     OnAdFailedToLoadEvent.Invoke();
     if (!standard) return;
     SwitchObject(bannerBack, false);
+    if (banner_wish_->load() == BannerWish::Destroyed) return;
     if (IsSlot(bannerNo)) bannerNo = (bannerNo + 1) % 3;
     RequestBanner();
   };
@@ -104,8 +120,20 @@ void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, boo
   events.paid = [this](const PaidValue& value) {
     PrintStatus(PaidLine("Banner ad received a paid event.", value));
   };
-  view->Events(Delivered(std::move(events)));
+  events = Delivered(std::move(events));
+  events.loaded = KeepWish(std::move(events.loaded), view);
+  view->Events(std::move(events));
   view->Load(CreateAdRequest());
+}
+
+std::function<void()> AdsManagerScript::KeepWish(std::function<void()> loaded,
+                                                 const std::shared_ptr<BannerAdView>& view) {
+  return
+      [wish = banner_wish_, weak = std::weak_ptr<BannerAdView>(view), loaded = std::move(loaded)] {
+        if (wish->load() != BannerWish::Shown)
+          if (auto shown = weak.lock()) shown->Hide();
+        loaded();
+      };
 }
 
 BannerAdView* AdsManagerScript::BannerOnShow() {
@@ -114,18 +142,21 @@ BannerAdView* AdsManagerScript::BannerOnShow() {
 
 void AdsManagerScript::ShowBannerAd() {
   if (AdsAreRemoved()) return;
+  banner_wish_->store(BannerWish::Shown);
   Log("Banner Hidden");
   if (BannerAdView* view = BannerOnShow()) view->Show();
   SwitchObject(bannerBack, false);
 }
 
 void AdsManagerScript::HideBannerAd() {
+  banner_wish_->store(BannerWish::Hidden);
   SwitchObject(bannerBack, false);
   Log("Banner Hidden");
   if (BannerAdView* view = BannerOnShow()) view->Hide();
 }
 
 void AdsManagerScript::DestroyBannerAd() {
+  banner_wish_->store(BannerWish::Destroyed);
   SwitchObject(bannerBack, false);
   if (BannerAdView* view = BannerOnShow()) view->Destroy();
 }

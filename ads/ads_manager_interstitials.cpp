@@ -1,5 +1,6 @@
 // Interstitials: three slots loaded at start-up; a show picks the first ready slot, covers the
-// screen for 2 s of real time, shows the ad and reloads the slot 3 s later.
+// screen for 2 s of real time, shows the ad and reloads the slot 3 s later. An interstitial due
+// while another full-screen ad is up is skipped.
 #include <string>
 
 #include "ads/ads_manager_script.h"
@@ -34,11 +35,17 @@ void AdsManagerScript::OnInterstitialLoaded(int k, std::shared_ptr<FullScreenAd>
                                       true};
   if (!Arrived(kTexts, ad, error)) return;
   InterstitialSlot(k) = ad;
-  RegisterEvents(*ad, kTexts);
+  RegisterEvents(ad, kTexts);
 }
 
 void AdsManagerScript::ShowInterstitial() {
   if (AdsAreRemoved()) return;
+  // One full-screen ad at a time: an interstitial due while another ad is up is skipped, not
+  // kept for later, so the player does not meet a second advert as the first one closes.
+  if (FullScreenAdUp()) {
+    Log("Interstitial ad not shown: another full-screen ad is up.");
+    return;
+  }
   for (int k = 0; k < 3; ++k) {
     const std::shared_ptr<FullScreenAd>& ad = InterstitialSlot(k);
     if (ad && ad->CanShowAd()) {
@@ -53,7 +60,8 @@ void AdsManagerScript::ShowInterstitial() {
 Task AdsManagerScript::Wait_advert(int k) {
   if (SceneObject* panel = loadingAdvertPanel.Get()) panel->Activate();
   co_await RealSeconds(2.0);
-  if (const std::shared_ptr<FullScreenAd>& ad = InterstitialSlot(k)) ad->Show();
+  if (const std::shared_ptr<FullScreenAd> ad = InterstitialSlot(k))
+    ShowFullScreen(ad, "Interstitial ad", 0);
   co_await RealSeconds(1.0);
   if (SceneObject* panel = loadingAdvertPanel.Get()) panel->Deactivate();
   co_await RealSeconds(2.0);

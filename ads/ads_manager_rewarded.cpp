@@ -38,7 +38,7 @@ void AdsManagerScript::OnRewardedLoaded(int k, std::shared_ptr<FullScreenAd> ad,
   static constexpr FormatTexts kTexts{"Rewarded ad", "opening.", "Rewarded ad loaded.", false};
   if (!Arrived(kTexts, ad, error)) return;
   RewardedSlot(k) = ad;
-  RegisterEvents(*ad, kTexts, [this] { RequestRewardedVideo(); });
+  RegisterEvents(ad, kTexts, [this] { RequestRewardedVideo(); });
 }
 
 void AdsManagerScript::RequestRewardedInterstitialVideo() {
@@ -54,24 +54,25 @@ void AdsManagerScript::RequestRewardedInterstitialVideo() {
                                         "Rewarded interstitial ad loaded.", false};
     if (!Arrived(kTexts, ad, error)) return;
     rewardedInterstitialAd0 = ad;
-    RegisterEvents(*ad, kTexts);
+    RegisterEvents(ad, kTexts);
   };
   sdk->Load(FullScreenFormat::RewardedInterstitial, ANDROID_RewardedInterstitialId0,
             CreateAdRequest(), OnMainThread(std::move(loaded)));
 }
 
-std::function<void(const AdReward&)> AdsManagerScript::EarnedRewardHandler() {
-  // Only the main thread reads or writes it: the handler runs after the hand-off.
-  auto paid = std::make_shared<bool>(false);
-  return OnMainThread([this, paid](const AdReward& reward) {
-    if (*paid) {
+std::function<void(const AdReward&)> AdsManagerScript::EarnedRewardHandler(
+    std::shared_ptr<AdShow> show) {
+  // Only the main thread reads or writes the show: the handler runs after the hand-off.
+  return OnMainThread([this, show](const AdReward& reward) {
+    if (show->paid) {
       Log("Rewarded ad reported its reward again; it was paid once.");
       return;
     }
-    *paid = true;
+    show->paid = true;
     Log(fmt::format("Rewarded ad rewarded the user. Type: {0}, amount: {1}.", reward.type,
                     reward.amount));
-    GiveReward();
+    Pay(show->receiver);
+    rewardIndex = 0;
   });
 }
 
@@ -80,35 +81,44 @@ void AdsManagerScript::ShowRewardBasedVideo() {
   for (int k = 0; k < 3; ++k) {
     const std::shared_ptr<FullScreenAd> ad = RewardedSlot(k);
     if (ad && ad->CanShowAd()) {
+      if (!ShowFullScreen(ad, "Rewarded ad", rewardIndex)) return;
       rewardBasedVideoNo = k;
-      ad->Show(EarnedRewardHandler());
       RequestRewardedVideo();
       Log("<color=red>Rewarded Video Show: </color> " + std::to_string(k));
       return;
     }
   }
   if (rewardedInterstitialAd0 && rewardedInterstitialAd0->CanShowAd()) {
-    rewardedInterstitialAd0->Show(EarnedRewardHandler());
+    ShowFullScreen(rewardedInterstitialAd0, "Rewarded interstitial ad", rewardIndex);
     return;
   }
   RequestRewardedVideo();
 }
 
 void AdsManagerScript::GiveReward() {
-  if (rewardIndex >= 1 && rewardIndex < static_cast<int>(rewardReceivers.size())) {
-    const RewardReceiver& receiver = rewardReceivers[static_cast<std::size_t>(rewardIndex)];
-    Behaviour* target = receiver.instance ? receiver.instance() : nullptr;
-    if (!target) {
-      Log("Reward " + std::to_string(rewardIndex) + " dropped: no " +
-          std::string(receiver.className) + " to receive it");
-    } else if (!target->InvokeOperation(receiver.operation)) {
-      Log("Reward " + std::to_string(rewardIndex) + " dropped: " + std::string(receiver.className) +
-          " has no operation " + std::string(receiver.operation));
-    } else {
-      ++rewards_paid_[static_cast<std::size_t>(rewardIndex)];
-    }
-  }
+  Pay(rewardIndex);
   rewardIndex = 0;
+}
+
+void AdsManagerScript::Pay(int index) {
+  if (index < 1 || index >= static_cast<int>(rewardReceivers.size())) return;
+  const RewardReceiver& receiver = rewardReceivers[static_cast<std::size_t>(index)];
+  const std::string what = "Reward " + std::to_string(index);
+  Behaviour* target = receiver.instance ? receiver.instance() : nullptr;
+  if (!target) {
+    Log(what + " dropped: no " + std::string(receiver.className) + " to receive it");
+    return;
+  }
+  // Read before the call: the receiver may clear its own request as it pays.
+  const bool waiting = !receiver.waiting || receiver.waiting(*target);
+  if (!target->InvokeOperation(receiver.operation)) {
+    Log(what + " dropped: " + std::string(receiver.className) + " has no operation " +
+        std::string(receiver.operation));
+  } else if (!waiting) {
+    Log(what + " not counted: " + std::string(receiver.className) + " did not ask for it");
+  } else {
+    ++rewards_paid_[static_cast<std::size_t>(index)];
+  }
 }
 
 int AdsManagerScript::RewardsPaid(int index) const {

@@ -116,41 +116,35 @@ bool AdsManagerScript::Arrived(const FormatTexts& texts, const std::shared_ptr<F
   return true;
 }
 
-void AdsManagerScript::RegisterEvents(FullScreenAd& ad, const FormatTexts& texts,
-                                      std::function<void()> afterClose) {
+void AdsManagerScript::RegisterEvents(const std::shared_ptr<FullScreenAd>& ad,
+                                      const FormatTexts& texts, std::function<void()> afterClose) {
   const std::string name = std::string(texts.ad) + " ";
+  const std::weak_ptr<FullScreenAd> weak = ad;
   FullScreenAdEvents events;
-  events.opened = [this, texts, name] {
+  events.opened = [this, texts, name, weak] {
+    shows_.Opened(weak.lock().get());
     Report(texts, name + texts.opened);
     OnAdOpeningEvent.Invoke();
   };
-  events.closed = [this, texts, name, afterClose] {
+  events.closed = [this, texts, name, weak, afterClose] {
+    shows_.Closed(weak.lock().get());
     Report(texts, name + "closed.");
     OnAdClosedEvent.Invoke();
     if (afterClose) afterClose();
   };
   events.impression = [this, texts, name] { Report(texts, name + "recorded an impression."); };
   events.click = [this, texts, name] { Report(texts, name + "recorded a click."); };
-  events.failedToShow = [this, texts, name](const AdError& e) {
+  events.failedToShow = [this, texts, name, weak](const AdError& e) {
+    shows_.FailedToShow(weak.lock().get());
     Report(texts, name + "failed to show with error: " + e.message);
   };
   events.paid = [this, texts, name](const PaidValue& value) {
     Report(texts, PaidLine(name + "received a paid event.", value));
   };
-  ad.Events(Delivered(std::move(events)));
+  ad->Events(Delivered(std::move(events)));
 }
 
 FullScreenAdEvents AdsManagerScript::Delivered(FullScreenAdEvents events) {
-  auto opened = std::move(events.opened);
-  auto closed = std::move(events.closed);
-  events.opened = [this, opened] {
-    ++full_screen_up_;
-    if (opened) opened();
-  };
-  events.closed = [this, closed] {
-    if (full_screen_up_ > 0) --full_screen_up_;
-    if (closed) closed();
-  };
   OnMainThreadIfSet(events.opened);
   OnMainThreadIfSet(events.closed);
   OnMainThreadIfSet(events.failedToShow);
@@ -171,9 +165,31 @@ BannerEvents AdsManagerScript::Delivered(BannerEvents events) {
   return events;
 }
 
-bool AdsManagerScript::FullScreenAdUp() const {
+bool AdsManagerScript::FullScreenAdUp() {
+  // An SDK that is gone delivers no more ends.
+  if (!GetWorld().FindSystem<AdsSdk>()) shows_.EndAll();
+  return shows_.AnyUp();
+}
+
+bool AdsManagerScript::ScreenCovered() {
   const SceneObject* panel = loadingAdvertPanel.Get();
-  return full_screen_up_ > 0 || (panel && panel->IsActiveInHierarchy());
+  return FullScreenAdUp() || (panel && panel->IsActiveInHierarchy());
+}
+
+bool AdsManagerScript::ShowFullScreen(const std::shared_ptr<FullScreenAd>& ad, const char* what,
+                                      int receiver) {
+  if (FullScreenAdUp()) {
+    Log(std::string(what) + " not shown: another full-screen ad is up.");
+    return false;
+  }
+  std::shared_ptr<AdShow> show = shows_.Start(ad, receiver);
+  if (ad->Format() == FullScreenFormat::Rewarded ||
+      ad->Format() == FullScreenFormat::RewardedInterstitial) {
+    ad->Show(EarnedRewardHandler(std::move(show)));
+  } else {
+    ad->Show();
+  }
+  return true;
 }
 
 const OperationTable& AdsManagerScript::Operations() const {

@@ -9,6 +9,7 @@
 // main thread, at the start of a frame, and never inside the SDK call that caused them (a load
 // that fails inside the request call is handled on the next frame, so the banner rotation
 // cannot recurse).
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ads/banner_ad_sizes.h"
+#include "ads/full_screen_shows.h"
 #include "ads/main_thread_hand_off.h"
 #include "ads/reward_receiver.h"
 #include "platform/ads_sdk.h"
@@ -132,7 +134,8 @@ class AdsManagerScript : public Behaviour {
   void WatchAd();
   void WatchAdPanelFunc(const std::string& textContenet);
   void RequestRewardedInterstitialVideo();
-  // Rewards this manager handed to the receiver of `rewardIndex` (1..3) since it was created.
+  // Rewards that reached the receiver of `rewardIndex` (1..3), waiting for them, since this
+  // manager was created.
   int RewardsPaid(int index) const;
   void CongratesPanelCrossBtnFunc() {}
   void AdNotAvailableCrossBtnFunc() {}
@@ -181,11 +184,22 @@ class AdsManagerScript : public Behaviour {
   const std::string& BannerId(int k) const;
   void LoadBanner(int k, std::shared_ptr<BannerAdView> view, bool standard);
   BannerAdView* BannerOnShow();
+  // What the game last asked of the banner. A view that loads while it is not wanted on screen
+  // is hidden again inside the network's loaded callback, before any frame can draw it; the
+  // failure rotation stops after a destroy.
+  enum class BannerWish { Shown, Hidden, Destroyed };
+  std::function<void()> KeepWish(std::function<void()> loaded,
+                                 const std::shared_ptr<BannerAdView>& view);
   Task Wait_advert(int k);
   void OnInterstitialLoaded(int k, std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error);
   void OnRewardedLoaded(int k, std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error);
-  // The earned-reward handler of one show: it pays at most once, however often the SDK reports.
-  std::function<void(const AdReward&)> EarnedRewardHandler();
+  // The earned-reward handler of one show: it pays the receiver the show started for, at most
+  // once, however often and in whatever order the SDK reports.
+  std::function<void(const AdReward&)> EarnedRewardHandler(std::shared_ptr<AdShow> show);
+  // Hands a reward to receiver `index`; counted when the receiver was there and waiting for it.
+  void Pay(int index);
+  // Shows a full-screen ad unless one is already up; false when it was skipped.
+  bool ShowFullScreen(const std::shared_ptr<FullScreenAd>& ad, const char* what, int receiver);
   // The status texts of one full-screen format.
   struct FormatTexts {
     const char* ad;      // "Interstitial ad"
@@ -198,20 +212,24 @@ class AdsManagerScript : public Behaviour {
   bool Arrived(const FormatTexts& texts, const std::shared_ptr<FullScreenAd>& ad,
                const std::optional<AdError>& error);
   // The six event handlers every full-screen format registers; `afterClose` runs after the
-  // closed hook.
-  void RegisterEvents(FullScreenAd& ad, const FormatTexts& texts,
+  // closed hook. They also end the ad's shows.
+  void RegisterEvents(const std::shared_ptr<FullScreenAd>& ad, const FormatTexts& texts,
                       std::function<void()> afterClose = {});
-  // Counts the ad as on screen from its opening to its closing, and hands every event to the
-  // main thread.
+  // Hands every event to the main thread.
   FullScreenAdEvents Delivered(FullScreenAdEvents events);
   BannerEvents Delivered(BannerEvents events);
-  bool FullScreenAdUp() const;
+  // A full-screen ad is up: shown and not yet ended. Nothing is up once the SDK is gone.
+  bool FullScreenAdUp();
+  // That, or the loading overlay of an interstitial about to come.
+  bool ScreenCovered();
   void OpenStorePage(std::string_view path, const std::string& id);
 
   bool sdk_missing_logged_ = false;
   std::array<int, std::tuple_size_v<RewardReceivers>> rewards_paid_{};
-  // Full-screen ads opened and not yet closed.
-  int full_screen_up_ = 0;
+  FullScreenShows shows_;
+  // Read by the network's thread in the loaded callback of a banner.
+  std::shared_ptr<std::atomic<BannerWish>> banner_wish_ =
+      std::make_shared<std::atomic<BannerWish>>(BannerWish::Shown);
 };
 
 }  // namespace police

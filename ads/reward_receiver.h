@@ -12,6 +12,9 @@ struct RewardReceiver {
   std::string_view className;
   Behaviour* (*instance)() = nullptr;
   std::string_view operation;
+  // Whether the instance asked for a reward and so acts on it; a receiver that did not ask
+  // ignores the call. Empty: it always acts.
+  bool (*waiting)(const Behaviour&) = nullptr;
 };
 
 // Indexed by `rewardIndex`; entry 0 is nobody.

@@ -9,13 +9,18 @@ RewardReceivers GameRewardReceivers() {
   RewardReceivers receivers{};
   receivers[GameplayManager::kDoubleFuelReward] = {
       "GameplayManager", []() -> Behaviour* { return GameplayManager::Instance.Get(); },
-      GameplayManager::kGiveRewardFuel};
+      GameplayManager::kGiveRewardFuel,
+      [](const Behaviour& b) { return static_cast<const GameplayManager&>(b).isfuel2x; }};
   receivers[VehicleLockHander::kRewardIndex] = {
       "VehicleLockHander", []() -> Behaviour* { return VehicleLockHander::Instance.Get(); },
-      VehicleLockHander::kEnableGiveRewardedVideoReward};
+      VehicleLockHander::kEnableGiveRewardedVideoReward,
+      [](const Behaviour& b) {
+        return static_cast<const VehicleLockHander&>(b).IsWatchAdToUnlock;
+      }};
   receivers[MainmenuManager::kRewardIndex] = {
       "MainmenuManager", []() -> Behaviour* { return MainmenuManager::Instance.Get(); },
-      MainmenuManager::kGiveRewardOnWatchAd};
+      MainmenuManager::kGiveRewardOnWatchAd,
+      [](const Behaviour& b) { return static_cast<const MainmenuManager&>(b).giveReward; }};
   return receivers;
 }
 

@@ -71,16 +71,20 @@ bool Autopilot::WaitFor(const std::function<bool()>& condition, double maxSecond
       maxSeconds);
 }
 
-// Nothing can be steered under an ad: the car is braked to a stand until the game shows again.
+// Nothing can be steered under an ad: the car is brought to a stand and held there until the
+// game shows again.
 void Autopilot::SitThroughAds() {
   if (!ads_.Covered()) return;
+  runner_.RunUntil(
+      [this] {
+        if (Vehicle* car = controls_.Current()) PlayerControls::HoldStill(*car);
+        return !ads_.Covered();
+      },
+      30);
   if (Vehicle* car = controls_.Current()) {
     car->Throttle(0);
-    car->Steer(0);
-    car->Brake(1);
+    car->Brake(0);
   }
-  ads_.SitThrough();
-  if (Vehicle* car = controls_.Current()) car->Brake(0);
 }
 
 // The first time in a session the tank runs dry, the panel's double-fuel video; true when it
@@ -175,7 +179,10 @@ bool Autopilot::ReachZone(int index) {
       say_("  the zone of \"" + shown + "\" opened its briefing while the car stood; declined it");
     }
   }
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  // Each street may hold a zone, so a long way can pass through many of them, and one that
+  // comes back while the car still stands in it (through a refill, say) opens again.
+  const int attempts = 3 * static_cast<int>(MissionCatalogue().size());
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     // The zones may be hidden for a while after a decline; drive on towards where it stood.
     SceneObject* zone = Visible(zoneName);
     const Vector3 goal = zone ? zone->Position() : last_zone_goal_;

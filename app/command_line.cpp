@@ -5,11 +5,14 @@
 // at the top of a command's Run function, before anything runs.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "app/options.h"
@@ -193,6 +196,14 @@ const CLI::Validator kSceneName(
     },
     "");
 
+// What the window and a shot show: the 3D view or the map, with or without debug texts.
+void AddViewOptions(CLI::App& command, Options& options) {
+  command.add_option("--view", options.view, "3d: from behind the car; map: from above")
+      ->check(CLI::IsMember({"3d", "map"}))
+      ->capture_default_str();
+  command.add_flag("--debug", options.debug, "Show the game's debug texts too");
+}
+
 CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
   CLI::App* window = cli.add_subcommand("window", "Play in a window, with the keyboard and mouse");
   AddDataDir(*window, options);
@@ -213,6 +224,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
       ->add_option("--screenshot", options.screenshot,
                    "Write the frame at which the window closes to FILE.png")
       ->type_name("FILE");
+  AddViewOptions(*window, options);
   return window;
 }
 
@@ -225,6 +237,108 @@ CLI::App* AddMapCommand(CLI::App& cli, Options& options) {
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
   return map;
+}
+
+// "WxH", each 16 to 8192 pixels.
+bool ParsePictureSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const char* end = text.data() + text.size();
+  const auto [w, we] = std::from_chars(text.data(), text.data() + x, width);
+  const auto [h, he] = std::from_chars(text.data() + x + 1, end, height);
+  return we == std::errc() && he == std::errc() && w == text.data() + x && h == end &&
+         width >= 16 && height >= 16 && width <= 8192 && height <= 8192;
+}
+
+CLI::App* AddShotCommand(CLI::App& cli, Options& options) {
+  CLI::App* shot =
+      cli.add_subcommand("shot", "Write the picture a window would show after N frames, as a PNG");
+  shot->add_option("--scene", options.scene, "The scene")->required()->check(kSceneName);
+  shot->add_option("--out", options.out, "The picture to write")->required()->type_name("FILE");
+  shot->add_option("--frames", options.frames, "Frames the game runs first (default 30)")
+      ->check(kUnsignedDecimal);
+  shot->add_option_function<std::string>(
+          "--size",
+          [&options](const std::string& text) {
+            if (!ParsePictureSize(text, options.width, options.height))
+              throw CLI::ValidationError("--size", "'" + text + "' is not WxH (16 to 8192 each)");
+          },
+          "Width x height in pixels (default 1280x720)")
+      ->type_name("WxH");
+  shot->add_flag("--autopilot", options.autopilot, "Let the autopilot play meanwhile");
+  shot->add_option("--missions", options.missions, "With --autopilot: the missions to play")
+      ->type_name("LIST")
+      ->check(kMissionList);
+  shot->add_option("--seed", options.seed, "Seed of the game's random numbers")
+      ->check(kUnsignedDecimal)
+      ->capture_default_str();
+  AddViewOptions(*shot, options);
+  return shot;
+}
+
+// Edits (insertions, deletions, substitutions, swaps of neighbours) from one word to another.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The deepest command the words named: the one whose options and commands a mistyped word meant.
+const CLI::App& Deepest(const CLI::App& cli) {
+  const CLI::App* at = &cli;
+  while (!at->get_subcommands().empty()) at = at->get_subcommands().front();
+  return *at;
+}
+
+// The option or command of `app` nearest to a word it did not take; empty when none is near.
+std::string Nearest(const CLI::App& app, const std::string& word) {
+  std::vector<std::string> names;
+  if (word.rfind('-', 0) == 0) {
+    for (const CLI::Option* o : app.get_options())
+      for (const std::string& name : o->get_lnames())
+        if (!o->get_group().empty()) names.push_back("--" + name);
+  } else {
+    for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+  }
+  std::string best;
+  std::size_t bestDistance = std::max<std::size_t>(1, word.size() / 3) + 1;
+  for (const std::string& name : names)
+    if (const std::size_t d = EditDistance(word, name); d < bestDistance) {
+      best = name;
+      bestDistance = d;
+    }
+  return best;
+}
+
+// A usage error about words the command line did not take, with those words in the order they
+// were typed and the nearest valid one to the first of them.
+std::string NotTaken(const CLI::App& cli, const std::vector<std::string>& words, bool afterDashes) {
+  std::string listed;
+  for (const std::string& w : words) listed += (listed.empty() ? "" : " ") + w;
+  if (afterDashes)
+    return "not expected after \"--\": " + listed +
+           " (\"--\" stands last, right before a value that begins with \"-\", such as "
+           "prefs set KEY --type int --data-dir DIR -- -250)";
+  // Each word that looks mistyped, but not the value after a mistyped option.
+  std::vector<std::pair<std::string, std::string>> meant;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool value = i > 0 && words[i - 1].rfind('-', 0) == 0 && words[i].rfind('-', 0) != 0;
+    if (const std::string n = value ? "" : Nearest(Deepest(cli), words[i]); !n.empty())
+      meant.emplace_back(n, words[i]);
+  }
+  std::string hint;
+  for (const auto& [name, word] : meant)
+    hint += (hint.empty() ? "; did you mean " : ", ") + name +
+            (meant.size() > 1 ? " for " + word : std::string());
+  return "not expected: " + listed + hint + (hint.empty() ? "" : "?");
 }
 
 std::string HelpFooter() {
@@ -252,14 +366,20 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                   {Command::Missions, AddMissionsCommand(cli, options)},
                   {Command::Feed, AddFeedCommand(cli, options.feed)},
                   {Command::Window, AddWindowCommand(cli, options)},
-                  {Command::Map, AddMapCommand(cli, options)}};
+                  {Command::Map, AddMapCommand(cli, options)},
+                  {Command::Shot, AddShotCommand(cli, options)}};
 
   try {
     cli.parse(argc, argv);
     if (options.quiet && options.verbose) throw CLI::ExcludesError("--quiet", "--verbose");
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
-    std::fprintf(stderr, "police-game: %s (see --help)\n", e.what());
+    std::vector<std::string> words = cli.remaining(true);
+    const auto dashes = std::find(words.begin(), words.end(), "--");
+    const bool afterDashes = dashes != words.end();
+    if (afterDashes) words.erase(dashes);
+    const std::string reason = words.empty() ? e.what() : NotTaken(cli, words, afterDashes);
+    std::fprintf(stderr, "police-game: %s (see --help)\n", reason.c_str());
     return exit_status::kUsage;
   }
   for (const auto& c : commands)

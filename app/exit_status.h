@@ -18,11 +18,11 @@ inline constexpr const char* kTable =
     "  0  done (every mission played was won)\n"
     "  1  a mission lost; for prefs: the key is absent, or the store is missing or unreadable;\n"
     "     for feed: a feed is not ready\n"
-    "  2  usage error\n"
+    "  2  usage error (map: a scene with nothing on the ground)\n"
     "  3  the data directory is busy: another police-game holds it\n"
     "  4  the save could not be kept\n"
     "  5  the report (or the picture) could not be written\n"
-    "  6  the window could not be opened\n";
+    "  6  the window could not be opened (no display answers, or no font)\n";
 
 // After a play, the first that applies of 5, 4 and 1, else 0.
 constexpr int AfterPlay(bool reportWritten, bool saveKept, bool everyMissionWon) {

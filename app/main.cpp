@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/play.h"
 #include "app/prefs_command.h"
+#include "app/shot_command.h"
 #include "desktop/map_command.h"
 #include "desktop/window_command.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
       return police::RunWindowCommand(options);
     case police::Command::Map:
       return police::RunMapCommand(options);
+    case police::Command::Shot:
+      return police::RunShotCommand(options);
     case police::Command::Play:
       break;
   }

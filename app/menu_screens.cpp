@@ -38,8 +38,9 @@ MenuScreens::MenuScreens(World& world, Runner& runner, InputSystem& input, Say s
 struct MenuScreens::Seen {
   std::string name;
   bool unlocked = true;  // one never seen is never bought
+  bool buyable = false;  // a locked one with a buy button
   int price = 0;
-  int watched = 0;  // videos watched / needed, for a locked one
+  int watched = 0;  // videos watched / needed, for a locked one with a watch-video button
   int needed = 0;
 };
 
@@ -135,11 +136,14 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
     const int i = GarageIndex();
     if (i >= 0 && i < kGarageSize) {
       Seen& v = garage[static_cast<std::size_t>(i)];
-      v = {Text("CarNameText"), Shown("GaragePlayButton") != nullptr,
-           std::atoi(Text("VehiclePriceText").c_str())};
+      v.name = Text("CarNameText");
+      v.unlocked = Shown("GaragePlayButton") != nullptr;
+      v.buyable = !v.unlocked && Shown("BuyButton") != nullptr;
+      v.price = v.buyable ? std::atoi(Text("VehiclePriceText").c_str()) : 0;
       // "1/3": videos watched towards it, of those needed.
       const std::string count = Text("TotalAdsToWatch");
-      if (const std::size_t slash = count.find('/'); !v.unlocked && slash != std::string::npos) {
+      if (const std::size_t slash = count.find('/');
+          !v.unlocked && Shown("WatchAdToUnlockButton") && slash != std::string::npos) {
         v.watched = std::atoi(count.c_str());
         v.needed = std::atoi(count.c_str() + slash + 1);
       }
@@ -149,7 +153,7 @@ MenuScreens::Purchase MenuScreens::BuyDearestAndPlay() {
   const int cash = Cash();
   for (int i = 0; i < kGarageSize; ++i) {
     const Seen& v = garage[static_cast<std::size_t>(i)];
-    if (!v.unlocked && v.price <= cash && (bought.vehicle < 0 || v.price > bought.price))
+    if (v.buyable && v.price <= cash && (bought.vehicle < 0 || v.price > bought.price))
       bought = {i, v.price, {}};
   }
   if (bought.vehicle >= 0) {
@@ -189,7 +193,8 @@ MenuScreens::GarageVideo MenuScreens::WatchTowardsUnlock(const std::vector<Seen>
   for (int i = 0; i < kGarageSize; ++i) {
     const Seen& v = garage[static_cast<std::size_t>(i)];
     // A count already at or past its goal never unlocks.
-    if (v.unlocked || v.needed <= 0 || v.watched >= v.needed || v.price <= cash) continue;
+    if (v.unlocked || v.needed <= 0 || v.watched >= v.needed || (v.buyable && v.price <= cash))
+      continue;
     if (video.vehicle < 0 || v.needed - v.watched < left) {
       video.vehicle = i;
       left = v.needed - v.watched;
@@ -203,7 +208,7 @@ MenuScreens::GarageVideo MenuScreens::WatchTowardsUnlock(const std::vector<Seen>
     say_("Garage: no video came to unlock the " + target.name);
     return {};
   }
-  // The count moves half a second after the reward; the last video unlocks the vehicle.
+  // The count moves with the reward, on the frame after the video; the last video unlocks it.
   runner_.RunUntil([&] { return Shown("GaragePlayButton") || Text("TotalAdsToWatch") != before; },
                    1.5);
   video.unlocked = Shown("GaragePlayButton") != nullptr;

@@ -7,7 +7,7 @@
 
 namespace police {
 
-enum class Command { Play, Prefs, Missions, Feed, Window, Map };
+enum class Command { Play, Prefs, Missions, Feed, Window, Map, Shot };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
@@ -53,9 +53,15 @@ struct Options {
   bool autopilot = false;
   std::uint64_t frames = 0;  // 0: until the window is closed
   std::string screenshot;    // a PNG of the window's last frame
-  // map
+  // map and shot
   std::string out;
   int size = 1024;
+  // window and shot: "3d" or "map"; debug texts on screen
+  std::string view = "3d";
+  bool debug = false;
+  // shot: the picture's size
+  int width = 1280;
+  int height = 720;
 };
 
 // Parses the command line. Returns an exit status when the program should stop at once (help

@@ -1,5 +1,6 @@
 #include "app/play_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -125,6 +126,15 @@ AdsReport AdsOf(const SimulatedAdsSdk& sdk) {
   return ads;
 }
 
+// The day of the save a session plays: on the fixed clock, the days since a fresh save's first
+// date, so a continued save goes on counting. The system clock keeps no first date: the session
+// of this play.
+long long DayOfSave(const SessionSetup& setup) {
+  if (setup.options.system_clock) return setup.day;
+  return std::max<long long>(
+      1, (setup.clock.Now() - DeviceClock::kFreshStart) / DeviceClock::kNextDay + 1);
+}
+
 }  // namespace
 
 SessionOutcome PlaySession(const SessionSetup& setup) {
@@ -148,7 +158,7 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   Runner runner(world);
   runner.RealTime(setup.options.realtime);
   auto say = [&setup](const std::string& line) { setup.progress.Say(line); };
-  say("Day " + std::to_string(setup.day) + ": the app starts.");
+  say("Day " + std::to_string(DayOfSave(setup)) + ": the app starts.");
   world.OpenScene(0);
   MenuScreens menu(world, runner, systems.input, say);
   if (const std::optional<bool> popup = menu.ReachMenu()) {

@@ -12,6 +12,7 @@
 #include "engine/input_system.h"
 #include "engine/runner.h"
 #include "platform/character.h"
+#include "platform/physics.h"
 #include "platform/ui_push_button.h"
 #include "platform/vehicle.h"
 #include "platform/vehicle_controller.h"
@@ -81,7 +82,7 @@ class PlayerControls {
           const float left = Flat(route[next] - at).Length();
           if (last && left < arriveWithin) return true;
           const float speed = last ? std::min(cruiseKmh, 8.0f + left * 2.0f) : cruiseKmh;
-          if (!Unstick(*v)) Steer(*v, route[next], speed);
+          if (!TurnAround(*v, route[next], roads) && !Unstick(*v)) Steer(*v, route[next], speed);
           return false;
         },
         maxSeconds);
@@ -170,6 +171,16 @@ class PlayerControls {
     return stopped;
   }
 
+  // One frame of the pedals that bring the car to a stand and keep it there. The brake pedal
+  // reverses a car at a stand, so it is let go once the car stands, and a car rolling
+  // backwards is stopped with the throttle.
+  static void HoldStill(Vehicle& v) {
+    const float forward = v.ForwardSpeed();
+    v.Steer(0);
+    v.Throttle(forward < -0.3f ? 1.0f : 0.0f);
+    v.Brake(forward > 0.3f ? 1.0f : 0.0f);
+  }
+
   // A car pressed against a wall makes no way: after a while of that, back off for a moment
   // with the wheels turned the other way. True while it is backing off (steer nothing else).
   bool Unstick(Vehicle& v) {
@@ -241,20 +252,66 @@ class PlayerControls {
         maxSeconds);
   }
 
+  // A way that lies behind is not taken in one sweep: a long vehicle's circle is wider than a
+  // street, and the sweep runs it into the block. It turns on the street instead: forward with
+  // the wheels turned towards the way, back with them turned the other way, each leg until the
+  // end that leads nears the street's edge, until the way lies ahead. True while it turns.
+  bool TurnAround(Vehicle& v, Vector3 towards, const RoadNetwork& roads) {
+    const float angle = AngleTo(v, towards);
+    if (turn_leg_ == 0) {
+      if (std::abs(angle) < 2.0f || !roads.IsOnRoad(v.Object().Position())) return false;
+      turn_leg_ = 1;
+      turn_side_ = angle >= 0 ? 1.0f : -1.0f;
+      turn_legs_ = 0;
+    }
+    if (std::abs(angle) < 0.8f || turn_legs_ > 8) {
+      turn_leg_ = 0;
+      return false;
+    }
+    const Vector3 forward = Flat(v.Object().Forward()).Normalized();
+    const Vector3 right = Cross(Vector3::Up(), forward);
+    const Collider* body = v.Object().Component<Collider>();
+    const Vector3 size = body ? body->Size() : Vector3{2, 1.5f, 5};
+    const float reach = size.z / 2 + 1.5f;
+    auto nearsEdge = [&](float end) {
+      const Vector3 centre = Flat(v.Object().Position()) + forward * (end * reach);
+      return !roads.IsOnRoad(centre + right * (size.x / 2)) ||
+             !roads.IsOnRoad(centre - right * (size.x / 2));
+    };
+    if (nearsEdge(turn_leg_)) {
+      turn_leg_ = -turn_leg_;
+      ++turn_legs_;
+    }
+    // The brake pedal backs a car that stands; the throttle stops one that rolls backwards.
+    const float forwardSpeed = v.ForwardSpeed();
+    v.Steer(turn_leg_ * turn_side_);
+    if (turn_leg_ > 0) {
+      v.Throttle(forwardSpeed < 2.0f ? 1.0f : 0.0f);
+      v.Brake(forwardSpeed > 3.0f ? 1.0f : 0.0f);
+    } else {
+      v.Throttle(forwardSpeed < -3.0f ? 1.0f : 0.0f);
+      v.Brake(forwardSpeed > -2.0f ? 1.0f : 0.0f);
+    }
+    return true;
+  }
+
   Vehicle* Current() const {
     auto* controller = world_.FindSystem<VehicleController>();
     return controller ? controller->PlayerVehicle() : nullptr;
   }
 
  private:
-  static void Steer(Vehicle& v, Vector3 towards, float targetKmh) {
+  // Radians from the heading to a point, positive to the right.
+  static float AngleTo(const Vehicle& v, Vector3 towards) {
     const Vector3 to = Flat(towards - v.Object().Position()).Normalized();
     const Vector3 forward = Flat(v.Object().Forward()).Normalized();
     // With y up, x right and z forward, a positive cross product's y puts the target on the
     // right, where steering is positive too.
-    const float side = Cross(forward, to).y;
-    const float ahead = Dot(forward, to);
-    const float angle = std::atan2(side, ahead);
+    return std::atan2(Cross(forward, to).y, Dot(forward, to));
+  }
+
+  static void Steer(Vehicle& v, Vector3 towards, float targetKmh) {
+    const float angle = AngleTo(v, towards);
     v.Steer(std::clamp(angle * 2.0f, -1.0f, 1.0f));
     const float wanted = std::abs(angle) > 0.6f ? std::min(targetKmh, 25.0f) : targetKmh;
     if (v.Speed() < wanted) {
@@ -274,6 +331,10 @@ class PlayerControls {
   double reversing_until_ = -1;
   float reverse_steer_ = 0;
   int backoffs_ = 0;
+  // The leg of a turn on the street: 1 forward, -1 back, 0 not turning.
+  int turn_leg_ = 0;
+  float turn_side_ = 1;
+  int turn_legs_ = 0;
 };
 
 }  // namespace police

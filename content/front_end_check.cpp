@@ -101,6 +101,8 @@ void CheckGarage(const World& world, Checker& check) {
   check.Set(garage.NotEnoughCashText, "VehicleLockHander.NotEnoughCashText");
   check.Set(garage.PlayButton, "VehicleLockHander.PlayButton");
   check.Set(garage.UnlockPanel, "VehicleLockHander.UnlockPanel");
+  check.Set(garage.PriceOffer, "VehicleLockHander.PriceOffer");
+  check.Set(garage.VideoOffer, "VehicleLockHander.VideoOffer");
   check.Set(garage.TotalAdsToWatch, "VehicleLockHander.TotalAdsToWatch");
   check.Set(garage.CarCountText, "VehicleLockHander.CarCountText");
   check.Set(garage.CarNameText, "VehicleLockHander.CarNameText");
@@ -120,6 +122,8 @@ void CheckGarage(const World& world, Checker& check) {
                   std::string(catalogue[i].name) + "\"");
     if (v.VehiclePrice < 0) check.Fault(where + " has a negative price");
     if (v.UnlockOnAds && v.WatchTotalAds < 1) check.Fault(where + " unlocks on no videos");
+    if (v.LockStatus && !VehicleLockHander::CanBeBought(v) && !VehicleLockHander::TakesVideos(v))
+      check.Fault(where + " starts locked with neither a price nor videos; nothing unlocks it");
   }
   if (!garage.AllVehicles.empty() && garage.AllVehicles.front().LockStatus)
     check.Fault("garage vehicle 0 starts locked; a new player would have no vehicle");

@@ -6,6 +6,7 @@
 #include "content/ads_manager_object.h"
 #include "content/checkpoints_mission.h"
 #include "content/content_checker.h"
+#include "content/gameplay_scene_reach.h"
 #include "content/open_ground_missions.h"
 #include "content/street_missions.h"
 #include "content/vehicle_catalogue.h"
@@ -168,8 +169,8 @@ std::vector<std::string> CheckGameplayScene(const World& world) {
   CheckController(world, check);
   CheckMissions(world, check);
   CheckVehicles(world, check);
-  for (auto* family :
-       {&CheckChaseMissions, &CheckStreetMissions, &CheckOpenGroundMissions, &CheckAdsManager})
+  for (auto* family : {&CheckChaseMissions, &CheckStreetMissions, &CheckOpenGroundMissions,
+                       &CheckMissionReach, &CheckAdsManager})
     for (std::string& fault : family(world)) faults.push_back(std::move(fault));
   auto* profile = world.FindSingle<UserProfileManager>();
   if (profile && profile->UpgradeLevelAfterMissionsComplete < 1)

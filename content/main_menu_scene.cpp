@@ -40,10 +40,14 @@ void BuildGarage(World& w, SceneObject& panel, SceneObject& stage, MainmenuManag
       Button(w, "GaragePlayButton", panel, menu, MainmenuManager::kPlayGame).Object();
   SceneObject& unlock = w.CreateObject("UnlockPanel", &panel);
   garage.UnlockPanel = unlock;
-  garage.VehiclePriceText = Label(w, "VehiclePriceText", unlock);
-  garage.TotalAdsToWatch = Label(w, "TotalAdsToWatch", unlock);
-  Button(w, "BuyButton", unlock, garage, VehicleLockHander::kBuyVehicle);
-  Button(w, "WatchAdToUnlockButton", unlock, garage, VehicleLockHander::kWatchAdToUnlockCar);
+  SceneObject& price = w.CreateObject("PriceOffer", &unlock);
+  garage.PriceOffer = price;
+  garage.VehiclePriceText = Label(w, "VehiclePriceText", price);
+  Button(w, "BuyButton", price, garage, VehicleLockHander::kBuyVehicle);
+  SceneObject& video = w.CreateObject("VideoOffer", &unlock);
+  garage.VideoOffer = video;
+  garage.TotalAdsToWatch = Label(w, "TotalAdsToWatch", video);
+  Button(w, "WatchAdToUnlockButton", video, garage, VehicleLockHander::kWatchAdToUnlockCar);
   // The note hides itself after a while.
   SceneObject& note = w.CreateObject("NotEnoughCashText", &panel);
   note.Add<TextLabel>().Text("Not enough cash");

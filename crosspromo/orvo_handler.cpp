@@ -17,11 +17,8 @@ void Orvo_Handler::OnFirstFrame() {
 
 void Orvo_Handler::OnEveryFrame() {
   if (!textureSet) LoadTexture();
-  const Orvo_Manager* manager = Orvo_Manager::Instance.Get();
-  if (!manager) return;
-  const float updated =
-      backscreen_ad ? manager->BackscreenLastUpdated() : manager->MainLastUpdated();
-  if (LastUpdated <= updated) {
+  if (!Orvo_Manager::Instance) return;
+  if (LastUpdated <= FeedLastUpdated()) {
     LastUpdated = static_cast<float>(GetWorld().Time().Now());
     textureSet = false;
   }
@@ -32,11 +29,21 @@ bool Orvo_Handler::FeedReady() const {
   return manager && (backscreen_ad ? manager->Backscreen_OrvoReady() : manager->Main_OrvoReady());
 }
 
+float Orvo_Handler::FeedLastUpdated() const {
+  const Orvo_Manager& manager = *Orvo_Manager::Instance;
+  return backscreen_ad ? manager.BackscreenLastUpdated() : manager.MainLastUpdated();
+}
+
 void Orvo_Handler::LoadTexture() {
   if (!FeedReady()) return;
+  const float completion = FeedLastUpdated();
+  if (completion == asked_at_) return;
+  asked_at_ = completion;
   Orvo_Manager& manager = *Orvo_Manager::Instance;
   if (!manager.GetAdTexture(bannerID, backscreen_ad)) return;
   TexturePtr texture = manager.GetAdTexture(bannerID, backscreen_ad);
+  shown_url_ =
+      texture != Orvo_Manager::BlankTexture() ? manager.GetAdURL(bannerID, backscreen_ad) : "";
   if (TextureOrvo) {
     TextureOrvo->Texture(std::move(texture));
     TextureOrvo->Colour(Colour::White());
@@ -51,14 +58,12 @@ bool Orvo_Handler::OpensAsStoreUrl(const std::string& url) {
 
 void Orvo_Handler::FncBtnPress() {
   GetWorld().GetLog().Info(Object().Name() + ": I am clicked.");
-  if (!FeedReady()) return;
-  const std::string url = Orvo_Manager::Instance->GetAdURL(bannerID, backscreen_ad);
-  if (url.empty()) return;
-  if (!OpensAsStoreUrl(url)) {
-    GetWorld().GetLog().Info(Object().Name() + ": store URL refused: " + url);
+  if (!FeedReady() || shown_url_.empty()) return;
+  if (!OpensAsStoreUrl(shown_url_)) {
+    GetWorld().GetLog().Info(Object().Name() + ": store URL refused: " + shown_url_);
     return;
   }
-  GetWorld().App().OpenUrl(url);
+  GetWorld().App().OpenUrl(shown_url_);
 }
 
 const OperationTable& Orvo_Handler::Operations() const {

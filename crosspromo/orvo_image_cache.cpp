@@ -2,8 +2,9 @@
 // run for each banner, and the 30-day sweep of the cache folder.
 //
 // Cache files live in DATA_DIR/crosspromo/ only, so the sweep can never reach the store, the
-// logs or any file of a user-given data directory. A file is written only from a download that
-// succeeded and decoded; a failed download shows the placeholder, whatever bytes came back. A
+// logs or any file of a user-given data directory; a link in the folder is never followed out
+// of it (not read, not touched, replaced by the download). A file is written only from a download
+// that succeeded and decoded; a failed download shows the placeholder, whatever bytes came back. A
 // cached file that cannot be read or decoded counts as corrupt: it is deleted and the image
 // downloaded again in the same pass, once.
 #include <string>
@@ -56,7 +57,8 @@ Task Orvo_Manager::LoadImage(bool backscreen, std::string url, TexturePtr& out) 
   const std::string folder = CacheDirectory();
   const std::string path = folder.empty() ? std::string{} : folder + "/" + image.FileName();
   for (int pass = 0;; ++pass) {
-    const bool FileExists = !path.empty() && files::Exists(path);
+    // A link is no cache file: it is neither read nor touched, and the download replaces it.
+    const bool FileExists = !path.empty() && files::Exists(path) && !files::IsLink(path);
     const std::string lines[] = {"Filename: " + image.name, "Filetype: " + image.extension,
                                  "FullFilename: " + image.FileName(), "LocalName: " + path};
     for (const std::string& line : lines) backscreen ? Info(line) : DebugLog(line);

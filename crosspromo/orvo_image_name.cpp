@@ -21,7 +21,7 @@ std::string KeyDigest(const std::string& key) {
   for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-  return text;
+  return std::string(text, OrvoImageName::kDigestLength);
 }
 }  // namespace
 
@@ -40,9 +40,10 @@ OrvoImageName OrvoImageName::FromUrl(const std::string& url) {
     if (ec == std::errc() && end == stamp.data() + stamp.size() && !stamp.empty())
       n.timestamp = value;
   }
+  n.digest = KeyDigest(n.key);
   const std::string segment = n.key.substr(n.key.rfind('/') + 1);
   if (!SafeSegment(segment)) {
-    n.name = "orvo_" + KeyDigest(n.key);
+    n.name = "orvo";
     return n;
   }
   const std::size_t dot = segment.rfind('.');

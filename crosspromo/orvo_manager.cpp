@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "crosspromo/feed_entry_text.h"
 #include "crosspromo/jar_loader.h"
 #include "platform/files.h"
 #include "platform/image_decoding.h"
@@ -13,14 +14,6 @@ namespace police {
 
 namespace {
 constexpr const char* kRerunNote = "(This is a re-run to include apps already installed)";
-
-// The screen number of a "slotid": its second-to-last character, a digit from 1 to 9.
-std::optional<int> ScreenOf(const std::string& slotid) {
-  if (slotid.size() < 2) return std::nullopt;
-  const char c = slotid[slotid.size() - 2];
-  if (c < '1' || c > '9') return std::nullopt;
-  return c - '0';
-}
 
 // An image URL without a scheme is taken relative to the feed's own URL, so a feed shipped
 // with its banners names them by relative path.
@@ -35,15 +28,6 @@ std::string ResolveUrl(const std::string& base, const std::string& ref) {
   const std::size_t cut = base.find_first_of("?#");
   const std::string_view path(base.data(), cut == std::string::npos ? base.size() : cut);
   return std::string(path.substr(0, path.rfind('/') + 1)) + ref;
-}
-
-// The package id part of a store URL: the text between its first and second "=".
-std::optional<std::string> PackageIdPart(const std::string& url) {
-  const std::size_t first = url.find('=');
-  if (first == std::string::npos) return std::nullopt;
-  const std::size_t second = url.find('=', first + 1);
-  return url.substr(first + 1,
-                    second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 std::string Trim(std::string_view s) {
@@ -119,21 +103,26 @@ Task Orvo_Manager::DownloadFeed(bool backscreen) {
   root = backscreen ? std::move(doc) : std::move(*doc).Reversed();
 }
 
-bool Orvo_Manager::ContainsInstalledApp(const std::string& adurl) const {
-  for (const std::string& app : installed_apps_)
-    if (adurl.find(app) != std::string::npos) return true;
-  return false;
+bool Orvo_Manager::IsInstalled(const std::string& adurl) const {
+  const std::optional<std::string> id = StorePackageId(adurl);
+  return id &&
+         std::find(installed_apps_.begin(), installed_apps_.end(), *id) != installed_apps_.end();
 }
 
-std::optional<int> Orvo_Manager::ScreenOfEntry(bool backscreen,
-                                               const std::optional<FeedSlot>& entry) {
+std::optional<SlotId> Orvo_Manager::SlotOfEntry(bool backscreen,
+                                                const std::optional<FeedSlot>& entry) {
   if (!entry || !entry->slotid || !entry->adurl) {
     Fail(backscreen, "an entry without \"slotid\" or \"adurl\"");
     return std::nullopt;
   }
-  const std::optional<int> m = ScreenOf(*entry->slotid);
-  if (!m) Fail(backscreen, "slotid \"" + *entry->slotid + "\" names no screen 1 to 9");
-  return m;
+  std::optional<SlotId> slot = ParseSlotId(*entry->slotid);
+  if (!slot) Fail(backscreen, "slotid \"" + *entry->slotid + "\" names no screen 1 to 9");
+  return slot;
+}
+
+bool Orvo_Manager::ImageLoaded(int banner) const {
+  return includedScreenIDs.empty() || std::find(includedScreenIDs.begin(), includedScreenIDs.end(),
+                                                banner) != includedScreenIDs.end();
 }
 
 bool Orvo_Manager::SelectMain(std::vector<bool>& skip, std::vector<Pick>& picks) {
@@ -144,23 +133,23 @@ bool Orvo_Manager::SelectMain(std::vector<bool>& skip, std::vector<Pick>& picks)
   std::vector<Orvo_Grouping> groupings;
   std::vector<std::vector<const FeedSlot*>> eligible;
   for (const auto& entry : MainRootNode->slots) {
-    const std::optional<int> m = ScreenOfEntry(false, entry);
-    if (!m) return false;
-    const auto screen = static_cast<std::size_t>(*m);
+    std::optional<SlotId> slot = SlotOfEntry(false, entry);
+    if (!slot) return false;
+    const auto screen = static_cast<std::size_t>(slot->screen);
     if (screen > groupings.size() + 1) {
-      Fail(false, "screen " + std::to_string(*m) + " comes before screen " +
+      Fail(false, "screen " + std::to_string(slot->screen) + " comes before screen " +
                       std::to_string(groupings.size() + 1));
       return false;
     }
     if (screen == groupings.size() + 1) {
-      groupings.push_back({*m, {}});
+      groupings.push_back({slot->screen, {}});
       eligible.emplace_back();
     }
     const std::string& adurl = *entry->adurl;
-    bool ok = adurl.find(BundleID) == std::string::npos;
-    if (ok && !(screen <= skip.size() && skip[screen - 1])) ok = !ContainsInstalledApp(adurl);
+    bool ok = StorePackageId(adurl) != BundleID;
+    if (ok && !(screen <= skip.size() && skip[screen - 1])) ok = !IsInstalled(adurl);
     if (ok) {
-      groupings[screen - 1].SlotIDs.push_back(entry->slotid->substr(entry->slotid->size() - 1));
+      groupings[screen - 1].SlotIDs.push_back(std::move(slot->letter));
       eligible[screen - 1].push_back(&*entry);
     }
   }
@@ -190,6 +179,12 @@ bool Orvo_Manager::SelectMain(std::vector<bool>& skip, std::vector<Pick>& picks)
         next >= 0 && next < static_cast<std::int64_t>(entries.size()) ? static_cast<int>(next) : 0;
     if (SavesCounter(screen)) prefs.SetInt(key, c);
     const FeedSlot& chosen = *entries[static_cast<std::size_t>(c)];
+    // A banner whose image is never loaded needs none.
+    if (!ImageLoaded(static_cast<int>(i) + 1)) {
+      picks.push_back(
+          {*chosen.adurl, chosen.imgurl ? ResolveUrl(Orvo_AdURL, *chosen.imgurl) : std::string()});
+      continue;
+    }
     if (!chosen.imgurl) {
       Fail(false, "the chosen entry \"" + *chosen.slotid + "\" has no \"imgurl\"");
       return false;
@@ -211,11 +206,7 @@ Task Orvo_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
   }
   for (std::size_t i = 0; i < Main_BannerImageURLs.size(); ++i) {
     Main_BannerTextures.push_back(BlankTexture());
-    const int banner = static_cast<int>(i) + 1;
-    const bool included = includedScreenIDs.empty() ||
-                          std::find(includedScreenIDs.begin(), includedScreenIDs.end(), banner) !=
-                              includedScreenIDs.end();
-    if (!included || Main_BannerImageURLs[i].empty()) continue;
+    if (!ImageLoaded(static_cast<int>(i) + 1) || Main_BannerImageURLs[i].empty()) continue;
     TexturePtr texture;
     Task load = LoadImage(false, Main_BannerImageURLs[i], texture);
     co_await load;
@@ -231,19 +222,20 @@ Task Orvo_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
 bool Orvo_Manager::SelectBackscreen(bool skip, std::vector<Pick>& picks) {
   DebugLog(std::string("Fetching backscreen banners..") + (skip ? kRerunNote : ""));
   for (const auto& entry : BackscreenRootNode->slots) {
-    const std::optional<int> m = ScreenOfEntry(true, entry);
-    if (!m) return false;
-    Info(std::to_string(*m));
+    const std::optional<SlotId> slot = SlotOfEntry(true, entry);
+    if (!slot) return false;
+    Info(std::to_string(slot->screen));
     const std::string& adurl = *entry->adurl;
-    if (!skip && ContainsInstalledApp(adurl)) continue;
+    if (!skip && IsInstalled(adurl)) continue;
+    const std::optional<std::string> app = StorePackageId(adurl);
     bool duplicate = false;
     for (const Pick& p : picks) {
-      const std::optional<std::string> id = PackageIdPart(p.adurl);
-      if (!id) {
+      const std::optional<std::string> taken = StorePackageId(p.adurl);
+      if (!taken) {
         Fail(true, "store URL \"" + p.adurl + "\" has no \"=\"");
         return false;
       }
-      if (adurl.find(*id) != std::string::npos) {
+      if (app == taken) {
         duplicate = true;
         break;
       }

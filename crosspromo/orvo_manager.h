@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crosspromo/feed_document.h"
+#include "crosspromo/feed_entry_text.h"
 #include "crosspromo/orvo_grouping.h"
 #include "platform/behaviour.h"
 #include "platform/handle.h"
@@ -120,12 +121,14 @@ class Orvo_Manager : public Behaviour {
 
  private:
   Task DownloadFeed(bool backscreen);
-  // The screen number of an entry with both "slotid" and "adurl"; nullopt (the feed unusable)
-  // otherwise.
-  std::optional<int> ScreenOfEntry(bool backscreen, const std::optional<FeedSlot>& entry);
+  // The slot of an entry with both "slotid" and "adurl"; nullopt (the feed unusable) otherwise.
+  std::optional<SlotId> SlotOfEntry(bool backscreen, const std::optional<FeedSlot>& entry);
+  // Whether main banner number `banner` loads its image (includedScreenIDs).
+  bool ImageLoaded(int banner) const;
   // isAd1 ... isAd5 for screens 1 to 5.
   bool SavesCounter(int screen) const;
-  bool ContainsInstalledApp(const std::string& adurl) const;
+  // Whether the app a store URL names is among InstalledApps.
+  bool IsInstalled(const std::string& adurl) const;
   bool ImageUrlAllowed(const std::string& url, bool backscreen) const;
   void Fail(bool backscreen, const std::string& problem);
   void Info(const std::string& line) const;

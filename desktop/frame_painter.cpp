@@ -83,6 +83,10 @@ ScreenLayout FramePainter::Paint(SDL_Renderer* r, const World& world, int width,
     shapes::FillRect(r, {0, 0, static_cast<float>(width), static_cast<float>(height)},
                      palette::kScreen);
   }
+  return PaintScreen(r, world, width, height);
+}
+
+ScreenLayout FramePainter::PaintScreen(SDL_Renderer* r, const World& world, int width, int height) {
   ScreenLayout layout(world, width, height, font_);
   ScreenPainter::Paint(r, font_, layout);
   PaintAdverts(r, font_, world, width, height);

@@ -29,6 +29,8 @@ class FramePainter {
 
   // Returns the layout drawn, for the clicks and keys of the next frame.
   ScreenLayout Paint(SDL_Renderer* renderer, const World& world, int width, int height);
+  // Only what lies over the scene: the widgets and the adverts.
+  ScreenLayout PaintScreen(SDL_Renderer* renderer, const World& world, int width, int height);
 
  private:
   Font& font_;

@@ -1,16 +1,47 @@
 #include "desktop/game_window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "desktop/png_file.h"
 
 namespace police {
 
-std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::string& error) {
+namespace {
+
+// SDL's drivers that draw where nobody sees: a window there runs for ever, unseen and unclosable.
+bool ShowsNothing(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : "";
+}
+
+// Why nothing would show: a driver asked for by name, or a display that no server answers.
+std::string NoDisplay(const std::string& driver) {
+  if (Environment("SDL_VIDEODRIVER") == driver)
+    return "cannot open a window: no display (SDL_VIDEODRIVER=" + driver +
+           " picks a video driver that shows nothing)";
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const std::string value = Environment(name); !value.empty())
+      named += (named.empty() ? "" : ", ") + std::string(name) + "=" + value;
+  return "cannot open a window: no display (no server answers to " + named +
+         "; the video driver left, \"" + driver + "\", shows nothing)";
+}
+
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::string& error,
+                                             ViewMode mode, bool debug) {
   // Without a desktop, SDL would fall back to drivers whose window nobody sees or can close.
-  const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!desktop && !std::getenv("SDL_VIDEODRIVER")) {
+  const bool desktop = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
+  if (!desktop && Environment("SDL_VIDEODRIVER").empty()) {
     error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     return nullptr;
   }
@@ -19,31 +50,53 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::stri
     SDL_Quit();
     return nullptr;
   }
+  // A display named but not running, or a driver asked for that shows nothing, ends up here.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver == nullptr || ShowsNothing(driver)) {
+    error = NoDisplay(driver ? driver : "none");
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   std::unique_ptr<Font> font = Font::Open(Font::kDefaultPath, 16, error);
   SDL_Window* window =
       font ? SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                              kHeight, SDL_WINDOW_RESIZABLE)
+                              kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL)
            : nullptr;
   if (font && window == nullptr) error = std::string("cannot open a window: ") + SDL_GetError();
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (window && renderer == nullptr)
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-  if (renderer == nullptr) {
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (window && context == nullptr)
+    error = std::string("cannot draw in the window (OpenGL 3.3): ") + SDL_GetError();
+  std::unique_ptr<ViewFrame> frame = context ? ViewFrame::Create(*font, error) : nullptr;
+  if (frame == nullptr) {
+    if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     font.reset();
     TTF_Quit();
     SDL_Quit();
     return nullptr;
   }
-  return std::unique_ptr<GameWindow>(new GameWindow(window, renderer, std::move(font)));
+  frame->Debug(debug);
+  SDL_GL_SetSwapInterval(0);  // the runner paces the frames
+  return std::unique_ptr<GameWindow>(
+      new GameWindow(window, context, std::move(font), std::move(frame), mode));
 }
 
-GameWindow::GameWindow(SDL_Window* window, SDL_Renderer* renderer, std::unique_ptr<Font> font)
-    : window_(window), renderer_(renderer), font_(std::move(font)), painter_(*font_) {}
+GameWindow::GameWindow(SDL_Window* window, SDL_GLContext context, std::unique_ptr<Font> font,
+                       std::unique_ptr<ViewFrame> frame, ViewMode mode)
+    : window_(window),
+      context_(context),
+      font_(std::move(font)),
+      frame_(std::move(frame)),
+      mode_(mode) {}
 
 GameWindow::~GameWindow() {
   layout_.reset();
-  SDL_DestroyRenderer(renderer_);
+  frame_.reset();
+  SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
   font_.reset();
   // All of SDL: its video start-up also opened the desktop bus, which only this closes.
@@ -64,9 +117,10 @@ bool GameWindow::Poll(KeyboardPlayer* player) {
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
       const SDL_Keycode key = e.key.keysym.sym;
       if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS)
-        painter_.Zoom(std::min(painter_.Zoom() * 1.25f, 32.0f));
+        frame_->Painter().Zoom(std::min(frame_->Painter().Zoom() * 1.25f, 32.0f));
+      if (key == SDLK_m) mode_ = mode_ == ViewMode::Map ? ViewMode::ThreeD : ViewMode::Map;
       if (key == SDLK_MINUS || key == SDLK_KP_MINUS)
-        painter_.Zoom(std::max(painter_.Zoom() / 1.25f, 0.5f));
+        frame_->Painter().Zoom(std::max(frame_->Painter().Zoom() / 1.25f, 0.5f));
       if (player == nullptr) continue;
       if (key == SDLK_ESCAPE) player->Press(Key::Back);
       if (key == SDLK_g) player->Press(Key::G);
@@ -103,20 +157,20 @@ bool GameWindow::Poll(KeyboardPlayer* player) {
 
 void GameWindow::Draw(const World& world, bool present) {
   int w = kWidth, h = kHeight;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &w, &h);
   layout_.reset();
-  layout_.emplace(painter_.Paint(renderer_, world, w, h));
-  if (present) SDL_RenderPresent(renderer_);
+  layout_.emplace(frame_->Draw(world, w, h, mode_));
+  if (present) SDL_GL_SwapWindow(window_);
 }
 
 bool GameWindow::Screenshot(const std::string& path, std::string& error) {
   int w = kWidth, h = kHeight;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                                 surface->pixels, surface->pitch) != 0) {
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  std::vector<std::uint8_t> pixels = render::ReadPixels(w, h);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
     error = std::string("cannot read the window's pixels: ") + SDL_GetError();
-    if (surface) SDL_FreeSurface(surface);
     return false;
   }
   const bool ok = WritePng(surface, path, error);

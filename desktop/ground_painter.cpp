@@ -7,14 +7,6 @@
 #include "content/road_network.h"
 #include "desktop/palette.h"
 #include "desktop/shapes.h"
-#include "gameplay/mission_selection_handler.h"
-#include "objectives/animals_handler.h"
-#include "objectives/checkpoint_handler.h"
-#include "objectives/collectable_item.h"
-#include "objectives/destroy_box_script.h"
-#include "objectives/speed_trap_handler.h"
-#include "objectives/stone_clear_handler.h"
-#include "platform/character.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "platform/vehicle_controller.h"
@@ -22,10 +14,6 @@
 namespace police {
 
 namespace {
-
-bool Named(const SceneObject& o, std::string_view prefix) {
-  return o.Name().size() > prefix.size() && o.Name().compare(0, prefix.size(), prefix) == 0;
-}
 
 // The object's scale on the ground, its own and its parents'.
 Vector3 GroundScale(const SceneObject& o) {
@@ -138,7 +126,7 @@ void PaintOne(SDL_Renderer* r, const TopDownView& view, const SceneObject& o,
 void Collect(const SceneObject& o, bool everything,
              std::vector<const SceneObject*> (&layers)[GroundPainter::kKinds]) {
   if (!everything && !o.IsActiveInHierarchy()) return;
-  layers[static_cast<int>(GroundPainter::KindOf(o))].push_back(&o);
+  layers[static_cast<int>(KindOf(o))].push_back(&o);
   for (std::size_t i = 0; i < o.ChildCount(); ++i) Collect(o.ChildAt(i), everything, layers);
 }
 
@@ -162,26 +150,6 @@ void PaintRoads(SDL_Renderer* r, const RoadNetwork& roads, const TopDownView& vi
 }
 
 }  // namespace
-
-GroundPainter::Kind GroundPainter::KindOf(const SceneObject& o) {
-  if (o.Component<Character>()) return Kind::Officer;
-  if (o.Component<Vehicle>()) return Kind::Vehicle;
-  if (o.Component<MissionSelectionHandler>()) return Kind::Zone;
-  if (o.Component<AnimalsHandler>()) return Kind::Pen;
-  if (o.Component<CheckpointHandler>() || o.Component<SpeedTrapHandler>()) return Kind::Checkpoint;
-  if (o.Component<CollectableItem>()) return Kind::PickUp;
-  if (o.Component<DestroyBoxScript>()) return Kind::Box;
-  if (o.HasTag(StoneClearHandler::kStoneTag)) return Kind::Stone;
-  if (o.HasTag(AnimalsHandler::kAnimalTag)) return Kind::Animal;
-  // The city's props say what they are in their names.
-  if (Named(o, "Building ")) return Kind::Building;
-  if (Named(o, "Tree ")) return Kind::Tree;
-  if (Named(o, "Bench ")) return Kind::Bench;
-  if (Named(o, "LampPost ")) return Kind::LampPost;
-  const Collider* c = o.Component<Collider>();
-  if (c != nullptr && !c->IsTrigger()) return Kind::Solid;
-  return Kind::None;
-}
 
 void GroundPainter::Paint(SDL_Renderer* renderer, const World& world, const TopDownView& view,
                           bool everything) {

@@ -7,31 +7,14 @@
 
 #include "desktop/top_down_view.h"
 #include "platform/world.h"
+#include "render/object_kind.h"
 
 namespace police {
 
 class GroundPainter {
  public:
-  enum class Kind {
-    None,
-    Zone,
-    Pen,
-    Checkpoint,
-    Building,
-    Solid,
-    Tree,
-    Bench,
-    LampPost,
-    PickUp,
-    Box,
-    Stone,
-    Animal,
-    Vehicle,
-    Officer,
-  };
-  static constexpr int kKinds = static_cast<int>(Kind::Officer) + 1;
-
-  static Kind KindOf(const SceneObject& object);
+  using Kind = ObjectKind;
+  static constexpr int kKinds = kObjectKinds;
 
   // `everything`: inactive objects too, for the map of a scene (every prop, every mission
   // site); otherwise only what is active now.

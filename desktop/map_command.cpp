@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/exit_status.h"
@@ -38,8 +39,7 @@ void ExtendBySolids(const SceneObject& o, Vector3& low, Vector3& high, bool& any
 
 }  // namespace
 
-// A square around the origin in a scene with neither roads nor colliders.
-TopDownView MapView(const World& world, int size) {
+std::optional<TopDownView> MapView(const World& world, int size) {
   Vector3 low, high;
   bool any = false;
   const auto networks = world.FindAll<RoadNetwork>();
@@ -54,10 +54,7 @@ TopDownView MapView(const World& world, int size) {
   if (!any)
     for (std::size_t i = 0; i < world.RootCount(); ++i)
       ExtendBySolids(world.RootAt(i), low, high, any);
-  if (!any) {
-    low = {-50, 0, -50};
-    high = {50, 0, 50};
-  }
+  if (!any) return std::nullopt;
   return TopDownView::Fitting(low, high, kMarginMetres, size, size);
 }
 
@@ -78,7 +75,17 @@ int RunMapCommand(const Options& options) {
   }
   runner.RunFrames(2);
 
-  const TopDownView view = MapView(world, options.size);
+  const std::optional<TopDownView> found = MapView(world, options.size);
+  if (!found) {
+    // An empty picture would look like a map that failed to draw.
+    std::fprintf(stderr,
+                 "police-game: the scene \"%s\" has nothing on the ground to draw (no roads, no "
+                 "object with a collider), only its screens: police-game window --scene %s "
+                 "shows them\n",
+                 options.scene.c_str(), options.scene.c_str());
+    return exit_status::kUsage;
+  }
+  const TopDownView& view = *found;
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, options.size, options.size, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "app/options.h"
 #include "desktop/top_down_view.h"
 #include "platform/world.h"
@@ -11,7 +13,7 @@ namespace police {
 int RunMapCommand(const Options& options);
 
 // The view of a map of `size` pixels: the road network with its roads' width, else every
-// object with a collider, with a margin around.
-TopDownView MapView(const World& world, int size);
+// object with a collider, with a margin around; none for a scene with neither.
+std::optional<TopDownView> MapView(const World& world, int size);
 
 }  // namespace police

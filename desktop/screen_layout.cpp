@@ -175,6 +175,7 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
   const float line = static_cast<float>(font_->LineHeight());
   const float start = top;
   float x = kGap, y = top + kGap, rowHeight = 0;
+  float arrowBottom = 0;  // with its read-out below it, which a next strip must not cover
   std::vector<ScreenItem> placed;
   const float right = width_ - kArrowSize - 2 * kGap;
   for (ScreenItem item : g.widgets) {
@@ -189,6 +190,7 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
       }
       case ScreenItem::Kind::Arrow:
         item.rect = {width_ - kArrowSize - kGap, top + kGap, kArrowSize, kArrowSize};
+        arrowBottom = item.rect.y + item.rect.h + line;
         placed.push_back(std::move(item));
         continue;
       default:
@@ -212,7 +214,8 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
     rowHeight = std::max(rowHeight, h);
     placed.push_back(std::move(item));
   }
-  top = rowHeight > 0 ? y + rowHeight + kGap : top;
+  if (rowHeight > 0) top = y + rowHeight + kGap;
+  if (arrowBottom > 0) top = std::max(top, arrowBottom + kGap);
   ScreenItem strip;
   strip.kind = ScreenItem::Kind::Strip;
   strip.name = g.panel ? g.panel->Name() : "";

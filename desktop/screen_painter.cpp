@@ -49,7 +49,9 @@ void PaintArrow(SDL_Renderer* r, Font& font, const ScreenItem& item) {
                        {c.x - dir.x * len * 0.6f - side.x * len * 0.55f,
                         c.y - dir.y * len * 0.6f - side.y * len * 0.55f},
                        palette::kGuidance);
-  Centred(r, font, item.text, {item.rect.x - 20, item.rect.y + item.rect.h, item.rect.w + 40, 20},
+  Centred(r, font, item.text,
+          {item.rect.x - 20, item.rect.y + item.rect.h, item.rect.w + 40,
+           static_cast<float>(font.LineHeight())},
           palette::kText);
 }
 

@@ -22,6 +22,10 @@ namespace police {
 
 namespace {
 
+// Thrown from the after-frame hook once the window is closed, to end the autopilot's play
+// wherever it stands: no frame runs after the last one the window showed.
+struct WindowClosed {};
+
 // Every frame the runner steps is drawn, and the window's events are taken, from the runner's
 // after-frame hook, whoever steps it: the keyboard loop, the autopilot or the menu screens.
 struct Loop {
@@ -44,8 +48,7 @@ struct Loop {
     if (!Done()) open = window.Poll(player);
     if (!Done()) return window.Draw(world);
     if (!closed) Close();
-    // Whatever the autopilot has in hand finishes unwatched at full speed.
-    runner.RealTime(false);
+    if (player == nullptr) throw WindowClosed{};
   }
   // The screenshot is of the frame at which the window closes.
   void Close() {
@@ -61,22 +64,20 @@ struct Loop {
 void Say(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 // From the start-up scene: the privacy popup, the daily chest and the garage first, as a
-// play's autopilot does; then the missions. No new step starts once the window is closed.
+// play's autopilot does; then the missions. Throws WindowClosed once the window is closed.
 void AutopilotPlays(Loop& loop, InputSystem& input, const std::vector<int>& missions) {
   if (loop.world.ActiveSceneName() != kGameplayScene) {
     MenuScreens menu(loop.world, loop.runner, input, Say);
-    if (!menu.ReachMenu() || loop.Done()) return;
+    if (!menu.ReachMenu()) return;
     menu.ClaimChest();
-    if (loop.Done()) return;
     menu.BuyDearestAndPlay();
-    if (!menu.ReachGame() || loop.Done()) return;
+    if (!menu.ReachGame()) return;
   } else {
     loop.runner.RunFrames(2);
   }
   Autopilot pilot(loop.world, loop.runner, input, Say);
   if (!pilot.Board()) Say("The autopilot could not get into the car.");
   for (int mission : missions) {
-    if (loop.Done()) break;
     const MissionOutcome outcome = pilot.Play(mission);
     std::printf("Mission \"%s\" %s after %.1f s of game time\n", outcome.title.c_str(),
                 outcome.won ? "won" : "failed", outcome.game_seconds);
@@ -98,7 +99,9 @@ int RunWindowCommand(const Options& options) {
     log.Diagnostics().Error(lock.Message());
     return exit_status::kBusy;
   }
-  std::unique_ptr<GameWindow> window = GameWindow::Open("police-game", error);
+  std::unique_ptr<GameWindow> window =
+      GameWindow::Open("police-game", error,
+                       options.view == "map" ? ViewMode::Map : ViewMode::ThreeD, options.debug);
   if (!window) {
     log.Diagnostics().Error(error);
     return exit_status::kNoWindow;
@@ -123,7 +126,13 @@ int RunWindowCommand(const Options& options) {
     world.OpenScene(options.scene.empty() ? 0 : world.Scenes().IndexOf(options.scene));
     Loop loop{world, runner, *window, options, log.Diagnostics()};
     runner.AfterEachFrame([&loop] { loop.AfterFrame(); });
-    if (options.autopilot) AutopilotPlays(loop, systems.input, missions);
+    if (options.autopilot) {
+      try {
+        AutopilotPlays(loop, systems.input, missions);
+      } catch (const WindowClosed&) {
+        // The play ends with the window, in the frame the window closed at.
+      }
+    }
     KeyboardPlayer player(world, systems.input);
     loop.player = &player;
     while (!loop.Done()) runner.Step();

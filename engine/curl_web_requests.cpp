@@ -20,6 +20,22 @@ std::string UrlScheme(const std::string& url) {
   return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : std::string{};
 }
 
+bool NamesReservedInvalidHost(const std::string& url) {
+  CURLU* parsed = curl_url();
+  char* host = nullptr;
+  bool reserved = false;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    std::string name = host;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty() && name.back() == '.') name.pop_back();
+    reserved = name == "invalid" || name.ends_with(".invalid");
+  }
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  return reserved;
+}
+
 struct CurlWebRequests::Transfer final : WebRequest {
   bool IsDone() const override { return done; }
   const std::string& Error() const override { return error; }
@@ -82,6 +98,13 @@ std::shared_ptr<const WebRequest> CurlWebRequests::Get(const std::string& url,
     t->done = true;
     return t;
   }
+  // A name under .invalid never resolves; asking the resolver anyway costs its whole time-out
+  // offline, and the engine's shutdown would wait for that lookup.
+  if (NamesReservedInvalidHost(url)) {
+    t->error = "host name in the reserved .invalid domain never resolves";
+    t->done = true;
+    return t;
+  }
   t->easy = curl_easy_init();
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -94,6 +117,8 @@ std::shared_ptr<const WebRequest> CurlWebRequests::Get(const std::string& url,
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total_timeout_seconds * 1000));
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // A transfer cancelled at shutdown does not wait for a name lookup still in progress.
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "police-game");
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);

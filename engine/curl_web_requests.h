@@ -11,6 +11,9 @@
 
 namespace police {
 
+// True when the URL's host lies in the reserved .invalid domain (trailing dot and case ignored).
+bool NamesReservedInvalidHost(const std::string& url);
+
 class CurlWebRequests final : public EngineSystem, public WebRequests {
  public:
   // Add it with world.AddSystem; it takes itself out of the world when destroyed.

@@ -3,13 +3,15 @@
 // epoch, the same way both ways, so a time set is the time read back.
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/local_clocks.h"
 
@@ -24,18 +26,30 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
+bool IsLink(const std::string& path) {
+  std::error_code ec;
+  return fs::is_symlink(path, ec);
+}
+
 bool WriteAllBytes(const std::string& path, std::string_view bytes, std::string& error) {
   std::error_code ec;
   const fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   const fs::path temp = target.string() + ".part" + std::to_string(::getpid());
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
+    // Never through a link planted at the temporary name.
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::size_t written = 0;
+    while (fd >= 0 && written < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    const bool closed = fd >= 0 && ::close(fd) == 0;
+    if (!closed || written < bytes.size()) {
       error = "cannot write " + temp.string();
-      fs::remove(temp, ec);
+      if (fd >= 0) fs::remove(temp, ec);
       return false;
     }
   }
@@ -62,14 +76,27 @@ std::optional<Ticks> LastWriteTime(const std::string& path) {
 }
 
 bool SetLastWriteTime(const std::string& path, Ticks time, std::string& error) {
-  const std::chrono::sys_time<Hundreds> sys{Hundreds(time - kUnixEpochTicks)};
-  std::error_code ec;
-  fs::last_write_time(path, file_clock::from_sys(sys), ec);
-  if (ec) {
-    error = ec.message();
+  // Opened without following a link and set through the descriptor, so no link swapped in
+  // between can redirect it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ELOOP ? path + " is a link"
+                           : std::error_code(errno, std::generic_category()).message();
     return false;
   }
-  return true;
+  const std::int64_t since = time - kUnixEpochTicks;
+  const std::int64_t perSecond = timespan::kTicksPerSecond;
+  std::int64_t seconds = since / perSecond, rest = since % perSecond;
+  if (rest < 0) {
+    rest += perSecond;
+    --seconds;
+  }
+  const timespec times[2] = {{0, UTIME_OMIT},
+                             {static_cast<time_t>(seconds), static_cast<long>(rest * 100)}};
+  const bool ok = ::futimens(fd, times) == 0;
+  if (!ok) error = std::error_code(errno, std::generic_category()).message();
+  ::close(fd);
+  return ok;
 }
 
 std::vector<std::string> ListFiles(const std::string& directory) {

@@ -1,5 +1,6 @@
 #include "engine/simulated_ads_sdk.h"
 
+#include <atomic>
 #include <limits>
 #include <queue>
 
@@ -75,7 +76,8 @@ struct SimulatedAdsSdk::Core {
   std::map<std::string, int> shown_by_format;
   int failed_loads = 0;
   std::function<void(AppState)> app_state_handler;
-  int full_screen_up = 0;
+  // Not guarded: an ad freed on any thread, maybe under the lock, takes its show off the screen.
+  std::atomic<int> full_screen_up = 0;
   bool initialised = false;
   bool pause_during_ads = false;
   // SDK thread only.
@@ -131,6 +133,11 @@ class SimulatedFullScreenAd final : public FullScreenAd,
   SimulatedFullScreenAd(std::shared_ptr<Core> core, const GameTime& time, FullScreenFormat format,
                         std::string unit)
       : core_(std::move(core)), time_(time), format_(format), unit_(std::move(unit)) {}
+  // An ad freed while on screen (the SDK gone with its schedule) is no longer up. Nothing else
+  // can reach the ad here, so its flag is read without the lock.
+  ~SimulatedFullScreenAd() override {
+    if (on_screen_) --core_->full_screen_up;
+  }
 
   FullScreenFormat Format() const override { return format_; }
   const std::string& AdUnitId() const override { return unit_; }
@@ -189,11 +196,16 @@ class SimulatedFullScreenAd final : public FullScreenAd,
     {
       std::lock_guard lock(core_->m);
       events = events_;
-      if (event == AdEvent::Opened) {
+      if (event == AdEvent::Opened && !on_screen_) {
+        on_screen_ = true;
         ++core_->full_screen_up;
         ++core_->shown_by_format[FormatName(format_)];
       }
-      if (event == AdEvent::Closed && core_->full_screen_up > 0) --core_->full_screen_up;
+      // Closing ends the show, and so does failing after it opened.
+      if ((event == AdEvent::Closed || event == AdEvent::FailedToShow) && on_screen_) {
+        on_screen_ = false;
+        --core_->full_screen_up;
+      }
     }
     switch (event) {
       case AdEvent::Opened:
@@ -226,6 +238,7 @@ class SimulatedFullScreenAd final : public FullScreenAd,
   const std::string unit_;
   // Guarded by the core's mutex.
   State state_ = State::Ready;
+  bool on_screen_ = false;
   FullScreenAdEvents events_;
 };
 
@@ -304,11 +317,12 @@ class SimulatedBanner final : public BannerAdView,
   // The load's result; false when the view was destroyed or loaded again meanwhile, or no ad came.
   bool Finish(std::uint64_t generation, const AdUnitScript& script) {
     BannerEvents events;
+    bool wasOnScreen = false;
     {
       std::lock_guard lock(core_->m);
       if (destroyed_ || generation != generation_) return false;
       if (script.fill == AdUnitScript::Fill::Ad) {
-        if (!loaded_ || hidden_) ++core_->shown_by_format["banner"];
+        wasOnScreen = loaded_ && !hidden_;
         loaded_ = true;
         hidden_ = false;
       } else {
@@ -321,6 +335,9 @@ class SimulatedBanner final : public BannerAdView,
       return false;
     }
     if (events.loaded) events.loaded();
+    // It came on screen unless the loaded callback hid it again at once.
+    std::lock_guard lock(core_->m);
+    if (!wasOnScreen && loaded_ && !hidden_ && !destroyed_) ++core_->shown_by_format["banner"];
     return true;
   }
 
@@ -446,10 +463,9 @@ int SimulatedAdsSdk::FailedLoads() const {
   return core_->failed_loads;
 }
 
-bool SimulatedAdsSdk::FullScreenAdOnScreen() const {
-  std::lock_guard lock(core_->m);
-  return core_->full_screen_up > 0;
-}
+bool SimulatedAdsSdk::FullScreenAdOnScreen() const { return FullScreenAdsOnScreen() > 0; }
+
+int SimulatedAdsSdk::FullScreenAdsOnScreen() const { return core_->full_screen_up; }
 
 bool SimulatedAdsSdk::Initialised() const {
   std::lock_guard lock(core_->m);

@@ -88,14 +88,17 @@ class SimulatedAdsSdk final : public EngineSystem, public AdsSdk {
   std::vector<AdShowRecord> Shows() const;
   std::size_t ShowCount() const;
   // Ads that came on screen, by format name: full-screen ads that opened, and each time a banner
-  // view appeared (on loading, or shown again after a hide).
+  // view appeared (on loading, unless its loaded callback hid it at once, or shown again after
+  // a hide).
   std::map<std::string, int> ShownByFormat() const;
   // Loads answered without an ad (an error, no fill, or no network).
   int FailedLoads() const;
   // Ad-unit ids of the banner views on screen, in creation order.
   std::vector<std::string> BannersOnScreen() const;
-  // A full-screen ad has opened and not yet closed.
+  // A full-screen ad has opened and not yet ended: closed, failed to show, or freed.
   bool FullScreenAdOnScreen() const;
+  // How many are, stacked one over another.
+  int FullScreenAdsOnScreen() const;
   bool Initialised() const;
   bool PausesAppDuringFullScreenAds() const;
   // Runs the SDK thread until nothing more is due at `realNow` (lockstep only).

@@ -10,12 +10,10 @@
 
 namespace police {
 
-namespace {
-PanelGroup* GroupOf(const Handle<SceneObject>& panel) {
-  SceneObject* o = panel.Get();
-  return o ? o->Component<PanelGroup>() : nullptr;
+SceneObject* MainmenuManager::PanelAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(Panels.size())) return nullptr;
+  return Panels[static_cast<std::size_t>(index)].Get();
 }
-}  // namespace
 
 void MainmenuManager::OnCreation() { Instance = this; }
 
@@ -34,7 +32,10 @@ void MainmenuManager::OnFirstFrame() {
     listener->Paused(false);
     listener->MasterVolume(master);
   }
-  // The slider shows the level; only the player's own moves change the settings.
+  // The audio settings' own first frame may have run in an earlier scene, before this menu
+  // existed: the sliders take the stored levels here too, then the music slider shows the
+  // master volume. Showing a level changes no setting; only the player's moves do.
+  UpdateSoundSliders();
   if (SliderControl* music = MusicSlider.Get()) music->ValueWithoutNotice(master);
 }
 
@@ -46,7 +47,11 @@ void MainmenuManager::OnEveryFrame() {
                         static_cast<float>(GetWorld().Time().FrameTime()) * PanelChangeSpeed);
     }
     if (!incoming || incoming->Opacity() >= 1.0f) {
-      if (PanelGroup* outgoing = LastPanelCanvasGroup.Get()) outgoing->Object().Deactivate();
+      // The outgoing panel goes, and so does any panel a choice made mid-fade left behind it:
+      // once the fade lands only the panel chosen last is on.
+      const SceneObject* shown = PanelAt(lastEnableIndex);
+      for (const Handle<SceneObject>& panel : Panels)
+        if (SceneObject* p = panel.Get(); p && p != shown && p->IsActive()) p->Deactivate();
       ChangePanel = false;
       if (incoming) incoming->BlocksInput(true);
       if (PlayGameCheck) {
@@ -70,13 +75,11 @@ void MainmenuManager::DisplayCash() {
 void MainmenuManager::EnablePanel(int index) {
   PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (index == lastEnableIndex) return;
-  const int count = static_cast<int>(Panels.size());
-  if (index < 0 || index >= count || lastEnableIndex < 0 || lastEnableIndex >= count) return;
-  SceneObject* outgoing = Panels[static_cast<std::size_t>(lastEnableIndex)].Get();
-  SceneObject* incoming = Panels[static_cast<std::size_t>(index)].Get();
+  SceneObject* outgoing = PanelAt(lastEnableIndex);
+  SceneObject* incoming = PanelAt(index);
   if (!outgoing || !incoming) return;
-  LastPanelCanvasGroup = GroupOf(Panels[static_cast<std::size_t>(lastEnableIndex)]);
-  CurrentPanelCanvasGroup = GroupOf(Panels[static_cast<std::size_t>(index)]);
+  LastPanelCanvasGroup = outgoing->Component<PanelGroup>();
+  CurrentPanelCanvasGroup = incoming->Component<PanelGroup>();
   if (PanelGroup* last = LastPanelCanvasGroup.Get()) last->BlocksInput(false);
   if (PanelGroup* current = CurrentPanelCanvasGroup.Get()) {
     current->BlocksInput(false);
@@ -84,6 +87,10 @@ void MainmenuManager::EnablePanel(int index) {
   }
   outgoing->MakeFirstSibling();
   incoming->SiblingIndex(1);
+  // A panel still on from a fade this choice cuts short draws behind both.
+  for (const Handle<SceneObject>& panel : Panels)
+    if (SceneObject* p = panel.Get(); p && p != outgoing && p != incoming && p->IsActive())
+      p->MakeFirstSibling();
   incoming->Activate();
   lastEnableIndex = index;
   ChangePanel = true;
@@ -98,9 +105,10 @@ void MainmenuManager::LoadGamePlayScene() {
     loader->LoadSceneName(kGameplayScene);
 }
 
+// Judged by the panel on top (shown, or fading in), not by whether the main panel is still on:
+// during a fade the main panel may be on behind the panel the player chose.
 void MainmenuManager::BackButtonPress() {
-  const SceneObject* main = Panels.empty() ? nullptr : Panels.front().Get();
-  if (main && main->IsActive()) {
+  if (lastEnableIndex == 0) {
     EnablePanel(static_cast<int>(Panels.size()) - 1);
   } else {
     EnablePanel(0);
@@ -119,7 +127,9 @@ void MainmenuManager::WatchAd() {
 
 void MainmenuManager::GiveRewardOnWatchAd() {
   if (!giveReward) return;
-  Schedule(kRewardAddNow, 0.1);
+  // Paid as the reward is handed over: a payout scheduled on the menu would be lost with it if
+  // the player pressed Play right after the video.
+  RewardAddNow();
   Schedule(kChangeRewardValue, 0.3);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The main menu "02_MainMenu": its panels, switched with a cross-fade (the incoming panel fades
-// in over the outgoing one, which is switched off once the fade lands on full opacity), the
+// in over the outgoing one, which is switched off once the fade lands on full opacity; a panel
+// chosen mid-fade cuts the fade short, and every panel but the one chosen last goes when it
+// lands, so the panel on top is the one that takes input and that the back key reads), the
 // cash labels, the back key, the music and effects sliders, and the menu's buttons: play, a
 // rewarded video for cash, rate, more games and exit.
 #include <string>
@@ -88,6 +90,10 @@ class MainmenuManager : public Behaviour {
   void MoreGames(std::string url);
 
   const OperationTable& Operations() const override;
+
+ private:
+  // Panels[index], or null for an index outside Panels.
+  SceneObject* PanelAt(int index) const;
 };
 
 }  // namespace police

@@ -32,6 +32,13 @@ void VehicleLockHander::OnFirstFrame() {
                              " is not a garage vehicle; the garage shows vehicle 0");
     SelectedVehicleIndex = 0;
   }
+  // Only 1 unlocks; any other value than 0 is a damaged store, read as locked everywhere.
+  for (int i = 0; i < count; ++i) {
+    const int stored = GetWorld().Prefs().GetInt(UnlockedKey(i), 0);
+    if (stored != 0 && stored != 1)
+      GetWorld().GetLog().Info(UnlockedKey(i) + " holds " + std::to_string(stored) +
+                               ", not 0 or 1; the vehicle reads as locked");
+  }
   if (count > 0) UpdateVehicleInfo();
   Instance = this;
 }
@@ -43,17 +50,22 @@ void VehicleLockHander::UpdateVehicleInfo() {
           std::to_string(SelectedVehicleIndex + 1) + "/" + std::to_string(kShownVehicleCount));
   ShowAdsCount();
   EnableSelectedVehicle();
-  PreferenceStore& prefs = GetWorld().Prefs();
-  if (prefs.GetInt(UnlockedKey(SelectedVehicleIndex), 0) == 1) v.LockStatus = false;
+  if (StoredUnlocked()) v.LockStatus = false;
   if (v.LockStatus) {
     Show(PlayButton, false);
     Show(UnlockPanel, true);
-    SetText(VehiclePriceText, std::to_string(v.VehiclePrice));
+    SetText(VehiclePriceText, CanBeBought(v) ? std::to_string(v.VehiclePrice) : "");
+    Show(PriceOffer, CanBeBought(v));
+    Show(VideoOffer, TakesVideos(v));
   } else {
     SetText(VehiclePriceText, "");
     Show(PlayButton, true);
     Show(UnlockPanel, false);
   }
+}
+
+bool VehicleLockHander::StoredUnlocked() const {
+  return IsUnlocked(GetWorld().Prefs(), SelectedVehicleIndex, true);
 }
 
 void VehicleLockHander::ShowAdsCount() {
@@ -83,6 +95,8 @@ void VehicleLockHander::PreviousVehicle() { Browse(-1); }
 void VehicleLockHander::BuyVehicle() {
   UserProfileManager* profile = UserProfileManager::Instance.Get();
   Vehicle& v = Shown();
+  // Not for sale: the garage shows no buy button for it.
+  if (!CanBeBought(v)) return;
   if (profile == nullptr || profile->Cash() < v.VehiclePrice) {
     Show(NotEnoughCashText, true);
     PlayEffect(&SoundManager::PlayPurchasedFailedSoundEffect);
@@ -98,6 +112,7 @@ void VehicleLockHander::BuyVehicle() {
 
 void VehicleLockHander::WatchAdToUnlockCar() {
   IsWatchAdToUnlock = true;
+  videoVehicleIndex_ = SelectedVehicleIndex;
   PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
     ads->rewardIndex = kRewardIndex;
@@ -105,7 +120,9 @@ void VehicleLockHander::WatchAdToUnlockCar() {
   }
 }
 
-void VehicleLockHander::EnableGiveRewardedVideoReward() { Schedule(kGiveReward, 0.5); }
+// Counted as the reward is handed over: a call scheduled on the garage would be lost with the
+// menu if the player pressed Play right after the video.
+void VehicleLockHander::EnableGiveRewardedVideoReward() { GiveReward(); }
 
 void VehicleLockHander::GiveReward() {
   GetWorld().GetLog().Info("GiveReward");
@@ -113,22 +130,31 @@ void VehicleLockHander::GiveReward() {
     garage->UpdateOnWatchAds();
 }
 
+// The count goes to the vehicle the video was asked for: a payout may come after the player
+// browsed on, and a vehicle on show that takes no videos would swallow it.
 void VehicleLockHander::UpdateOnWatchAds() {
   PreferenceStore& prefs = GetWorld().Prefs();
-  const std::string key = AdsWatchedKey(SelectedVehicleIndex);
+  const int index = videoVehicleIndex_ >= 0 ? videoVehicleIndex_ : SelectedVehicleIndex;
+  const std::string key = AdsWatchedKey(index);
   prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
-  CheckIfCarIsLocked();
+  if (index == SelectedVehicleIndex) {
+    CheckIfCarIsLocked();
+    return;
+  }
+  const Vehicle& v = AllVehicles[static_cast<std::size_t>(index)];
+  if (!IsUnlocked(prefs, index, v.LockStatus) && TakesVideos(v) &&
+      prefs.GetInt(key, 0) == v.WatchTotalAds)
+    prefs.SetInt(UnlockedKey(index), 1);
 }
 
 void VehicleLockHander::CheckIfCarIsLocked() {
   PreferenceStore& prefs = GetWorld().Prefs();
   Vehicle& v = Shown();
-  if (!v.LockStatus || prefs.GetInt(UnlockedKey(SelectedVehicleIndex), 0) != 0) return;
-  if (v.UnlockOnAds) {
-    ShowAdsCount();
-    Show(UnlockPanel, true);
-    Show(PlayButton, false);
-  }
+  // Only videos towards a vehicle that takes them can unlock it.
+  if (!v.LockStatus || StoredUnlocked() || !TakesVideos(v)) return;
+  ShowAdsCount();
+  Show(UnlockPanel, true);
+  Show(PlayButton, false);
   if (prefs.GetInt(AdsWatchedKey(SelectedVehicleIndex), 0) == v.WatchTotalAds) {
     prefs.SetInt(UnlockedKey(SelectedVehicleIndex), 1);
     Show(UnlockPanel, false);

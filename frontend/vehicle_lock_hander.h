@@ -2,7 +2,9 @@
 // The garage: one vehicle of the catalogue on show at a time, browsed with wrap-around and
 // stored at once as the selected vehicle (locked or not); a locked one is bought with cash or
 // unlocked by a number of rewarded videos. A vehicle is unlocked when its catalogue entry
-// starts unlocked or its "Vehicle" key is 1; the keys only ever move towards unlocked.
+// starts unlocked or its "Vehicle" key is 1 (any other value reads as locked); the keys only
+// ever move towards unlocked. A locked vehicle offers only what can unlock it: its price when
+// it has one, the video count when it takes videos.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,10 @@ class VehicleLockHander : public Behaviour {
   Handle<SceneObject> NotEnoughCashText;
   Handle<SceneObject> PlayButton;
   Handle<SceneObject> UnlockPanel;
+  // Within UnlockPanel: the price with the buy button, and the video count with the
+  // watch-video button; each shown only for a vehicle it can unlock.
+  Handle<SceneObject> PriceOffer;
+  Handle<SceneObject> VideoOffer;
   int SelectedVehicleIndex = 0;
   bool IsWatchAdToUnlock = false;
   Handle<TextLabel> TotalAdsToWatch;
@@ -62,6 +68,9 @@ class VehicleLockHander : public Behaviour {
   static bool IsUnlocked(const PreferenceStore& prefs, int index, bool lockStatus) {
     return !lockStatus || prefs.GetInt(UnlockedKey(index), 0) == 1;
   }
+  // What a locked vehicle can be had for: cash (a price of 0 sells nothing), videos.
+  static bool CanBeBought(const Vehicle& v) { return v.VehiclePrice > 0; }
+  static bool TakesVideos(const Vehicle& v) { return v.UnlockOnAds && v.WatchTotalAds > 0; }
 
   void OnFirstFrame() override;
 
@@ -80,8 +89,12 @@ class VehicleLockHander : public Behaviour {
 
  private:
   Vehicle& Shown() { return AllVehicles[static_cast<std::size_t>(SelectedVehicleIndex)]; }
+  bool StoredUnlocked() const;
   void Browse(int step);
   void ShowAdsCount();
+
+  // The vehicle on show when the last video was asked for; -1 before any.
+  int videoVehicleIndex_ = -1;
 };
 
 }  // namespace police

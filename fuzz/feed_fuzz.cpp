@@ -7,7 +7,7 @@
 // - Either selection either fails with its problem stated, or its picks keep their rules: one
 //   pick per main screen from that screen's entries, never this game, installed apps only on a
 //   screen that has nothing else, saved counters within the screen; back-screen picks enough
-//   and each app once.
+//   and each app once. Apps are told apart by the package id their store URL names.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crosspromo/feed_document.h"
+#include "crosspromo/feed_entry_text.h"
 #include "crosspromo/orvo_manager.h"
 #include "engine/package_lister_stand_in.h"
 #include "fuzz/fuzz_check.h"
@@ -70,9 +71,8 @@ void CheckParse(std::string_view text, const FeedDocument& doc) {
   FUZZ_CHECK(SameSlots(Copy(doc).Reversed(), *again));
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+// The app a store URL names; see crosspromo/feed_entry_text.h.
+std::optional<std::string> App(const std::string& url) { return police::StorePackageId(url); }
 
 void CheckMain(Orvo_Manager& manager, const std::vector<std::string>& installed,
                police::PreferenceStore& prefs) {
@@ -85,20 +85,22 @@ void CheckMain(Orvo_Manager& manager, const std::vector<std::string>& installed,
   // Screens in order 1, 2, 3, ...: the screen of each entry, and the eligible ones per screen.
   std::map<int, std::vector<const FeedSlot*>> entries;
   for (const auto& slot : manager.MainRootNode->slots) {
-    FUZZ_CHECK(slot && slot->slotid && slot->adurl && slot->slotid->size() >= 2);
-    entries[(*slot->slotid)[slot->slotid->size() - 2] - '0'].push_back(&*slot);
+    FUZZ_CHECK(slot && slot->slotid && slot->adurl);
+    const std::optional<police::SlotId> id = police::ParseSlotId(*slot->slotid);
+    FUZZ_CHECK(id && slot->slotid->size() >= 2 && slot->slotid->ends_with(id->letter));
+    entries[id->screen].push_back(&*slot);
   }
   FUZZ_CHECK(picks.size() == entries.size());
   FUZZ_CHECK(entries.empty() || entries.rbegin()->first == static_cast<int>(entries.size()));
   for (const auto& [screen, slots] : entries) {
     const Orvo_Manager::Pick& pick = picks[static_cast<std::size_t>(screen - 1)];
     auto isInstalled = [&](const std::string& url) {
-      return std::any_of(installed.begin(), installed.end(),
-                         [&](const std::string& app) { return Contains(url, app); });
+      const std::optional<std::string> app = App(url);
+      return app && std::find(installed.begin(), installed.end(), *app) != installed.end();
     };
     std::vector<const FeedSlot*> eligible, admitted;
     for (const FeedSlot* s : slots) {
-      if (Contains(*s->adurl, manager.BundleID)) continue;
+      if (App(*s->adurl) == manager.BundleID) continue;
       admitted.push_back(s);
       if (!isInstalled(*s->adurl)) eligible.push_back(s);
     }
@@ -128,16 +130,12 @@ void CheckBackscreen(Orvo_Manager& manager) {
   }
   FUZZ_CHECK(picks.size() >= static_cast<std::size_t>(manager.Backscreen_AdLimit));
   for (std::size_t i = 0; i < picks.size(); ++i) {
-    const std::string& url = picks[i].adurl;
-    const std::size_t first = url.find('=');
-    if (first == std::string::npos) {
+    const std::optional<std::string> app = App(picks[i].adurl);
+    if (!app) {
       FUZZ_CHECK(i + 1 == picks.size());
       continue;
     }
-    const std::size_t second = url.find('=', first + 1);
-    const std::string id =
-        url.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    for (std::size_t j = i + 1; j < picks.size(); ++j) FUZZ_CHECK(!Contains(picks[j].adurl, id));
+    for (std::size_t j = i + 1; j < picks.size(); ++j) FUZZ_CHECK(App(picks[j].adurl) != app);
   }
 }
 

@@ -2,9 +2,9 @@
 // zero byte (one URL when there is none).
 // - No name leaves the cache folder: not empty, no "/" or "\", not "." or "..", no control
 //   character, and the folder joined with it is a file directly in the folder.
-// - A URL whose last path segment is an ordinary file name keeps it: name, "_", timestamp,
-//   extension; so two URLs that share that segment and timestamp share the file.
-// - Two different keys that had to be replaced by a safe name get different names.
+// - A URL whose last path segment is an ordinary file name keeps it: name, "_", the key's digest,
+//   "_", timestamp, extension.
+// - Two URLs share a file exactly when they share the key and the timestamp.
 // - The key is the URL before the first "?"; the timestamp the 32-bit integer between the
 //   first and the second "?", else 0.
 #include <charconv>
@@ -73,7 +73,7 @@ void CheckOne(const OrvoImageName& n, const Expected& e) {
     const std::size_t dot = e.segment.rfind('.');
     const std::string name = e.segment.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : e.segment.substr(dot);
-    FUZZ_CHECK(file == name + "_" + std::to_string(e.timestamp) + extension);
+    FUZZ_CHECK(file == name + "_" + n.digest + "_" + std::to_string(e.timestamp) + extension);
   }
 }
 
@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected ea = Reference(a), eb = Reference(b);
   CheckOne(na, ea);
   CheckOne(nb, eb);
-  if (ea.ordinary && eb.ordinary && ea.segment == eb.segment && ea.timestamp == eb.timestamp)
-    FUZZ_CHECK(na.FileName() == nb.FileName());
-  if (!ea.ordinary && !eb.ordinary && ea.key != eb.key) FUZZ_CHECK(na.FileName() != nb.FileName());
+  FUZZ_CHECK((na.FileName() == nb.FileName()) ==
+             (ea.key == eb.key && ea.timestamp == eb.timestamp));
   return 0;
 }

@@ -5,7 +5,7 @@
 // there: load results, ad events, earned rewards and app-state changes may arrive on any
 // thread. Game code hands each callback to the main thread before it touches the scene (see
 // MainThread()). Calls into the SDK and into its ad objects may be made from the main thread
-// at any time.
+// at any time, and a banner view may be hidden from inside its own loaded callback.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,7 +110,7 @@ class BannerAdView {
   virtual ~BannerAdView() = default;
   virtual const std::string& AdUnitId() const = 0;
   virtual void Events(BannerEvents events) = 0;
-  // A view shows itself when it loads.
+  // A view shows itself when it loads, also after a Hide made while it loaded.
   virtual void Load(const AdRequest& request) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;

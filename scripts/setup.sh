@@ -18,10 +18,24 @@ install_missing_packages() {
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
-  echo "Installing: ${missing[*]}" >&2
+  # One line per step; apt's own output only when a step fails.
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2
-  apt-get install -y -qq "${missing[@]}" >&2
+  local output
+  output="$(mktemp)"
+  echo "Installing ${#missing[@]} Debian packages: ${missing[*]}" >&2
+  echo "  reading the package lists ..." >&2
+  if apt-get update >"$output" 2>&1; then
+    echo "  installing ..." >&2
+    if apt-get install -y "${missing[@]}" >"$output" 2>&1; then
+      echo "  installed." >&2
+      rm -f "$output"
+      return 0
+    fi
+  fi
+  cat "$output" >&2
+  rm -f "$output"
+  echo "The package install failed; apt's output is above." >&2
+  exit 1
 }
 
 configure_and_build() {

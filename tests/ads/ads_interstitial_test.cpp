@@ -21,6 +21,9 @@ struct Interstitials : ::testing::Test {
 };
 
 TEST_F(Interstitials, TheFirstReadySlotShowsAfterTheOverlayAndTheNextCallTakesSlotOne) {
+  AdUnitScript brief;
+  brief.show = SimulatedAdsSdk::UsualShow(FullScreenFormat::Interstitial, 0.5);
+  w.sdk.DefaultScript(brief);
   StartLoaded();
   w.ads->ShowInterstitial();
   EXPECT_TRUE(w.Logged("<color=red>Show: </color> 0"));
@@ -33,7 +36,7 @@ TEST_F(Interstitials, TheFirstReadySlotShowsAfterTheOverlayAndTheNextCallTakesSl
   EXPECT_EQ(w.probe->opening, 1);
   w.Seconds(1.0);
   EXPECT_FALSE(Overlay());
-  // Slot 0's ad is shown and not yet reloaded: the next call takes slot 1.
+  // Slot 0's ad was shown and has closed, and is not yet reloaded: the next call takes slot 1.
   w.ads->ShowInterstitial();
   EXPECT_TRUE(w.Logged("<color=red>Show: </color> 1"));
   w.Seconds(2.1);
@@ -46,7 +49,9 @@ TEST_F(Interstitials, TheFirstReadySlotShowsAfterTheOverlayAndTheNextCallTakesSl
   EXPECT_EQ(w.probe->closed, 2);
 }
 
-TEST_F(Interstitials, TwoCallsUnderTwoSecondsApartShowTheSameAdTwice) {
+// The second task comes to its show while the first one's ad is up: it does not show over it,
+// and each task still reloads the slot 5 s after its call.
+TEST_F(Interstitials, TwoCallsUnderTwoSecondsApartShowTheAdOnce) {
   w.Fail(InterstitialUnit(1));
   w.Fail(InterstitialUnit(2));
   StartLoaded();
@@ -57,15 +62,15 @@ TEST_F(Interstitials, TwoCallsUnderTwoSecondsApartShowTheSameAdTwice) {
   w.Seconds(1.1);
   EXPECT_EQ(w.ShowsOf(InterstitialUnit(0)), 1);
   w.Seconds(1.0);
-  EXPECT_EQ(w.ShowsOf(InterstitialUnit(0)), 2);
-  EXPECT_TRUE(
-      w.Logged("Interstitial ad failed to show with error: "
-               "The ad has already been shown or was destroyed."));
+  EXPECT_EQ(w.ShowsOf(InterstitialUnit(0)), 1);
+  EXPECT_TRUE(w.Logged("Interstitial ad not shown: another full-screen ad is up."));
+  EXPECT_TRUE(w.sdk.FullScreenAdOnScreen());
   w.Seconds(2.0);  // 5 s after the first call
   EXPECT_EQ(w.LoadsOf(InterstitialUnit(0)), 2);
   w.Seconds(1.0);  // 5 s after the second
   EXPECT_EQ(w.LoadsOf(InterstitialUnit(0)), 3);
   EXPECT_EQ(w.LoadsOf(InterstitialUnit(1)), 1);
+  EXPECT_EQ(w.probe->opening, 1);
 }
 
 TEST_F(Interstitials, NothingReadyRequestsOnlyTheSlotTheCounterNames) {

@@ -27,16 +27,20 @@ class AdsProbe : public Behaviour {
     ++paid;
     if (std::this_thread::get_id() != mainThread) ++paidOffMainThread;
   }
+  void PayOther() { ++paidOther; }
   const OperationTable& Operations() const override {
     static const OperationTable table{
         {Bind<&AdsProbe::Loaded>("Loaded"), Bind<&AdsProbe::FailedToLoad>("FailedToLoad"),
          Bind<&AdsProbe::Opening>("Opening"), Bind<&AdsProbe::Closed>("Closed"),
-         Bind<&AdsProbe::Pay>("Pay")},
+         Bind<&AdsProbe::Pay>("Pay"), Bind<&AdsProbe::PayOther>("PayOther")},
         &Behaviour::Operations()};
     return table;
   }
 
   int loaded = 0, failed = 0, opening = 0, closed = 0, paid = 0, paidOffMainThread = 0;
+  int paidOther = 0;
+  // Whether it takes a reward it is handed; one it did not ask for is not counted as paid.
+  bool waiting = true;
 };
 
 inline std::string BannerUnit(int k) { return "unit/banner-" + std::to_string(k); }
@@ -44,8 +48,9 @@ inline std::string InterstitialUnit(int k) { return "unit/interstitial-" + std::
 inline std::string RewardedUnit(int k) { return "unit/rewarded-" + std::to_string(k); }
 inline constexpr const char* kRewardedInterstitialUnit = "unit/rewarded-interstitial";
 inline constexpr const char* kAppOpenUnit = "unit/app-open";
-// The probe's reward index.
+// The probe's reward indices: "Pay" and "PayOther".
 inline constexpr int kProbeReward = 2;
+inline constexpr int kOtherProbeReward = 3;
 
 struct AdsWorld {
   explicit AdsWorld(SimulatedAdsSdk::Delivery delivery = SimulatedAdsSdk::Delivery::Lockstep,
@@ -92,8 +97,10 @@ struct AdsWorld {
     m.OnAdFailedToLoadEvent.Add(*probe, "FailedToLoad");
     m.OnAdOpeningEvent.Add(*probe, "Opening");
     m.OnAdClosedEvent.Add(*probe, "Closed");
-    m.rewardReceivers[kProbeReward] = {
-        "AdsProbe", []() -> Behaviour* { return AdsProbe::Instance.Get(); }, "Pay"};
+    auto probeInstance = []() -> Behaviour* { return AdsProbe::Instance.Get(); };
+    auto probeWaiting = [](const Behaviour& b) { return static_cast<const AdsProbe&>(b).waiting; };
+    m.rewardReceivers[kProbeReward] = {"AdsProbe", probeInstance, "Pay", probeWaiting};
+    m.rewardReceivers[kOtherProbeReward] = {"AdsProbe", probeInstance, "PayOther", probeWaiting};
     return m;
   }
 

@@ -51,13 +51,20 @@ TEST_F(GameplayAds, TheSceneStartsWithTheBannerAndAnInterstitial) {
   EXPECT_EQ(w.ShowsOf(InterstitialUnit(0)), 1);
 }
 
+// Each asks for an interstitial; the three come due together and only the first is shown, one
+// full-screen ad at a time.
 TEST_F(GameplayAds, ARefillAndTheEndOfARunEachShowAnInterstitial) {
   game->FuelRefilledContinue();
   EXPECT_EQ(InterstitialShowLines(), 2);
   game->ResetMissionValues();
   EXPECT_EQ(InterstitialShowLines(), 3);
   w.Seconds(2.1);
-  EXPECT_EQ(w.sdk.Shows().size(), 3u);
+  EXPECT_EQ(w.sdk.Shows().size(), 1u);
+  EXPECT_EQ(w.CountOf("Interstitial ad not shown: another full-screen ad is up."), 2);
+  w.Seconds(6.0);  // it has closed; the next run's end shows again
+  game->ResetMissionValues();
+  w.Seconds(2.1);
+  EXPECT_EQ(w.sdk.Shows().size(), 2u);
 }
 
 TEST_F(GameplayAds, LeavingForTheMenuHidesTheBannerAndTheManagerStays) {

@@ -39,6 +39,8 @@ TEST_F(GameplaySceneAds, TheSceneShowsItsBannerAndInterstitialsAndKeepsOneManage
   tw.Seconds(2.1);
   EXPECT_EQ(Shows("interstitial"), 1);
   EXPECT_TRUE(systems.ads.FullScreenAdOnScreen());
+  tw.Seconds(5.1);  // the player sits through it before pressing restart
+  EXPECT_FALSE(systems.ads.FullScreenAdOnScreen());
 
   GameplayManager::Instance->RestartGame();
   tw.Frames(2);

@@ -59,7 +59,8 @@ class MovedLayout : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(MovedLayout, EveryMissionIsStillWon) { WinsEveryMission(0, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u),
+                         [](const auto& info) { return "layout" + std::to_string(info.param); });
 
 // Whatever vehicle a player bought, every mission of the catalogue can be won with it, on the
 // authored layout and on moved ones: those where a narrow motorbike once stopped short of a
@@ -82,6 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
     GarageVehicles, EveryVehicle,
     ::testing::Combine(::testing::Range(0, static_cast<int>(VehicleCatalogue().size())),
                        ::testing::Values(0u, 16u, 53u, 1000000000028u)),
+    CaseName);
+
+// Layouts and vehicles from a wide sweep of placement seeds, where plays were once lost: a way
+// to the zone through more zones than the autopilot would decline, a long interstitial that
+// backed the braked car off the street into a block, and a long vehicle's U-turn on a narrow
+// street that ran it into the block beside.
+INSTANTIATE_TEST_SUITE_P(
+    SweptLayouts, EveryVehicle,
+    ::testing::Values(std::tuple{5, std::uint64_t{278}}, std::tuple{5, std::uint64_t{551}},
+                      std::tuple{5, std::uint64_t{1006}}, std::tuple{6, std::uint64_t{69}},
+                      std::tuple{6, std::uint64_t{734}}, std::tuple{3, std::uint64_t{1774}},
+                      std::tuple{5, std::uint64_t{96}}),
     CaseName);
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/feed_options.h"
 #include "app/options.h"
+#include "engine/content_files.h"
 
 namespace police {
 namespace {
@@ -74,6 +76,41 @@ TEST(FeedCommand, PassesOverTheEmbeddedFeedShowRotationAndTheBackScreen) {
   // With its counter saved, screen 1 alternates between its two apps.
   EXPECT_NE(firstBanner[0], firstBanner[1]);
   EXPECT_EQ(firstBanner[0], firstBanner[2]);
+}
+
+TEST(FeedCommand, AppsWhoseIdsContainOneAnotherAndBannersOfOneFileNameStayApart) {
+  const fs::path dir = fs::temp_directory_path() / "feed-command-test-ids";
+  fs::remove_all(dir);
+  const fs::path banner = fs::path(ContentDirectory()) / "crosspromo/ad/banners/citytow.png";
+  for (const char* app : {"one", "two", "three"}) {
+    fs::create_directories(dir / "feed" / app);
+    fs::copy_file(banner, dir / "feed" / app / "banner.png");
+  }
+  const std::string store = "https://store.example.com/store/apps/details?id=com.dorvane.racing";
+  const nlohmann::json feed = {
+      {"slots",
+       {{{"slotid", "2é"}, {"adurl", store + "2"}, {"imgurl", "two/banner.png?1"}},
+        {{"slotid", "1b"}, {"adurl", store + ".hd"}, {"imgurl", "three/banner.png?1"}},
+        {{"slotid", "1a"}, {"adurl", store}, {"imgurl", "one/banner.png?1"}}}}};
+  std::ofstream(dir / "feed/1.json") << feed.dump();
+  FeedOptions options;
+  options.url = "file://" + (dir / "feed/1.json").string();
+  options.installed = {"com.dorvane.racing"};
+  options.data_dir = (dir / "data").string();
+  int status = -1;
+  const nlohmann::json doc = RunJson(options, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(doc["passes"][0]["main"].size(), 2u);
+  EXPECT_EQ(doc["passes"][0]["main"][0]["adurl"], store + ".hd");
+  EXPECT_EQ(doc["passes"][0]["main"][1]["adurl"], store + "2");
+  // The installed app comes to the back screen only in the re-run, after the others.
+  EXPECT_EQ(doc["passes"][0]["backscreen_pool"],
+            nlohmann::json({store + "2", store + ".hd", store}));
+  int files = 0;
+  for (const auto& f : fs::directory_iterator(dir / "data/crosspromo"))
+    files += f.path().filename().string().starts_with("banner_");
+  EXPECT_EQ(files, 3);
+  fs::remove_all(dir);
 }
 
 TEST(FeedCommand, AnUnreadableFeedIsReportedAndNothingIsLeftBehind) {

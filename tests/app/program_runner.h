@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content_files.h"
+
 namespace police::testing {
 
 struct ProgramRun {
@@ -66,7 +68,7 @@ class ProgramRunner {
                           ? ::dup(stdoutFd)
                           : ::open(OutPath(n, "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int errFd = ::open(OutPath(n, "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    std::string program = POLICE_GAME_PROGRAM;
+    std::string program = as != nullptr ? StagedProgram() : std::string(POLICE_GAME_PROGRAM);
     std::vector<std::string> copy = args;
     std::vector<char*> argv{program.data()};
     for (std::string& a : copy) argv.push_back(a.data());
@@ -102,6 +104,36 @@ class ProgramRunner {
   }
 
  private:
+  // A copy of the program and the content it reads, in a folder of the runner's that any user
+  // can enter and read: the build tree may lie where only its owner can (a home folder of mode
+  // 700), and another user must run the same program with the same content.
+  std::string StagedProgram() {
+    namespace fs = std::filesystem;
+    const fs::path staged = folder_ / "program";
+    const fs::path program = staged / "bin" / "police-game";
+    if (fs::exists(program)) return program.string();
+    const fs::path content = staged / "share" / "police-game";
+    fs::create_directories(staged / "bin");
+    fs::create_directories(content);
+    fs::copy_file(POLICE_GAME_PROGRAM, program);
+    const std::string source = ContentDirectory();
+    if (!source.empty()) fs::copy(source, content, fs::copy_options::recursive);
+    const fs::perms search = fs::perms::group_exec | fs::perms::others_exec;
+    const fs::perms read = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    // The runner's own folders inside the temporary directory, so the copy can be reached.
+    const fs::path temp = fs::temp_directory_path();
+    for (fs::path p = folder_; p.has_relative_path() && p != temp && p.parent_path() != p;
+         p = p.parent_path())
+      if (p.string().starts_with(temp.string() + "/"))
+        fs::permissions(p, search, fs::perm_options::add);
+    fs::permissions(staged, read | search, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(staged))
+      fs::permissions(entry.path(), entry.is_directory() ? read | search : read,
+                      fs::perm_options::add);
+    fs::permissions(program, search, fs::perm_options::add);
+    return program.string();
+  }
+
   std::string OutPath(int n, const char* stream) const {
     return (folder_ / (std::to_string(n) + "." + stream)).string();
   }

@@ -344,6 +344,99 @@ TEST_F(Program, ArgumentErrorsExitWithTwoAndOneLineBeforeAnythingRuns) {
   EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "list"}).out, stored);
 }
 
+// The README's sample plays ("$ ./play.sh ARGS" and the lines it prints) are what the program
+// prints for the same arguments: "..." stands for any lines, and only the wall time and the
+// log file's name may differ.
+TEST_F(Program, TheReadmeSamplesAreWhatThePlayPrints) {
+  const std::vector<std::string> readme = Lines(ReadFile(POLICE_SOURCE_DIR "/README.md"));
+  const std::string prompt = "$ ./play.sh ";
+  int samples = 0;
+  for (std::size_t at = 0; at < readme.size(); ++at) {
+    if (!readme[at].starts_with(prompt)) continue;
+    ++samples;
+    fs::remove_all(data);
+    std::vector<std::string> args;
+    std::istringstream words(readme[at].substr(prompt.size()));
+    for (std::string w; words >> w;) args.push_back(w == "/tmp/pg" ? data : w);
+    const ProgramRun run = runner.Run(args);
+    ASSERT_EQ(run.status, exit_status::kDone) << readme[at] << "\n" << run.err;
+    const std::vector<std::string> printed = Lines(run.out);
+    std::size_t next = 0;
+    bool skipping = false;
+    for (std::size_t line = at + 1; line < readme.size() && readme[line] != "```"; ++line) {
+      std::string expected = readme[line];
+      if (expected == "...") {
+        skipping = true;
+        continue;
+      }
+      for (std::size_t p; (p = expected.find("/tmp/pg")) != std::string::npos;)
+        expected.replace(p, 7, data);
+      auto matches = [&expected](const std::string& real) {
+        for (const char* varies : {"  wall time ", "  log file "})
+          if (expected.starts_with(varies)) return real.starts_with(varies);
+        return real == expected;
+      };
+      while (skipping && next < printed.size() && !matches(printed[next])) ++next;
+      ASSERT_LT(next, printed.size()) << readme[at] << ": not printed: " << readme[line];
+      EXPECT_TRUE(matches(printed[next]))
+          << readme[at] << ", README line " << line + 1 << "\n  README: " << readme[line]
+          << "\n  played: " << printed[next];
+      ++next;
+      skipping = false;
+    }
+    if (!skipping) {
+      EXPECT_EQ(next, printed.size()) << readme[at] << ": more lines were printed";
+    }
+  }
+  EXPECT_EQ(samples, 2);
+}
+
+// A continued save goes on counting its days where the last play stopped.
+TEST_F(Program, AContinuedSaveSaysWhichDayOfTheSaveItIs) {
+  const ProgramRun first = PlayFirstMission({"--days", "2"});
+  ASSERT_EQ(first.status, exit_status::kDone) << first.err;
+  EXPECT_TRUE(Has(first.out, "Day 1: the app starts.\n")) << first.out;
+  EXPECT_TRUE(Has(first.out, "Day 2: the app starts.\n")) << first.out;
+  const ProgramRun next = PlayFirstMission();
+  ASSERT_EQ(next.status, exit_status::kDone) << next.err;
+  EXPECT_TRUE(next.out.starts_with("Day 3: the app starts.\n")) << next.out;
+}
+
+// A word the program does not take is named back in the order it was typed, with the nearest
+// command or option of the command it was typed for; words after "--" are values only.
+TEST_F(Program, AMistypedWordIsAnsweredWithTheNearestValidOne) {
+  const std::string fresh = (root / "fresh").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"plya"}, "not expected: plya; did you mean play?"},
+      {{"fed", "--url", "x"}, "not expected: fed --url x; did you mean feed?"},
+      {{"--seeed", "3"}, "not expected: --seeed 3; did you mean --seed?"},
+      {{"play", "--dyas", "2", "--sed", "4"},
+       "not expected: --dyas 2 --sed 4; did you mean --days for --dyas, --seed for --sed?"},
+      {{"prefs", "lst"}, "not expected: lst; did you mean list?"},
+      {{"prefs", "--data-dri", fresh, "list"},
+       "not expected: --data-dri " + fresh + "; did you mean --data-dir?"},
+      {{"window", "--autopliot", "--frame", "9"},
+       "not expected: --autopliot --frame 9; did you mean --autopilot for --autopliot, --frames "
+       "for --frame?"},
+      {{"missions", "--jsn"}, "not expected: --jsn; did you mean --json?"},
+      {{"map", "--scene", "01_Startup", "--out", "x.png", "--szie", "64"},
+       "not expected: --szie 64; did you mean --size?"},
+      {{"play", "extra", "words"}, "not expected: extra words (see --help)"},
+      {{"prefs", "set", "--type", "int", "Cash", "--", "-250", "--data-dir", fresh},
+       "not expected after \"--\": --data-dir " + fresh + " (\"--\" stands last"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runner.Run(c.args);
+    EXPECT_EQ(run.status, exit_status::kUsage) << c.args.front();
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(Has(run.err, "police-game: " + c.said)) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
 TEST_F(Program, PrefsTakesItsOptionsBeforeOrAfterTheActionAndNegativeValuesAfterDashes) {
   ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
   const ProgramRun first = runner.Run({"prefs", "--data-dir", data, "list"});

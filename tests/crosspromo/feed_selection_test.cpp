@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/binding_check.h"
+#include "crosspromo/orvo_image_name.h"
 #include "engine/content_files.h"
 #include "tests/crosspromo/crosspromo_fixture.h"
 #include "tests/crosspromo/loopback_server.h"
@@ -133,6 +134,98 @@ TEST_F(FeedSelection, BackscreenReRunAddsInstalledAppsAfterTheOthersWithoutDupli
   EXPECT_EQ(server.Hits("/img/dup.png"), 0);
 }
 
+TEST_F(FeedSelection, PackageIdsThatArePrefixesSuffixesOrSubstringsOfOneAnotherAreDifferentApps) {
+  struct Case {
+    std::string package;
+    std::string query;  // after the id
+    bool installed;
+    bool own;  // this game
+  };
+  // Screen k + 1 holds case k alone.
+  const Case cases[] = {
+      {"com.dorvane.racing", "", true, false},      {"com.dorvane.racing2", "", false, false},
+      {"com.dorvane.racin", "", false, false},      {"com.dorvane.racing.pro", "", false, false},
+      {"xcom.dorvane.racing", "", false, false},    {"com.tremko.b", "&hl=en", true, false},
+      {"com.tremko.bb", "", false, false},          {"com.Dorvane.Pemberlyn", "", false, true},
+      {"com.Dorvane.Pemberlyn2", "", false, false},
+  };
+  std::vector<FeedEntry> entries;
+  std::vector<std::string> installed, backPool;
+  for (int k = static_cast<int>(std::size(cases)) - 1; k >= 0; --k) {
+    const Case& c = cases[k];
+    const std::string url = StoreUrl(c.package) + c.query;
+    entries.push_back({std::to_string(k + 1) + "a", url, Img("p")});
+    if (c.installed) installed.push_back(c.package);
+    if (!c.installed) backPool.push_back(url);
+  }
+  ServeFeed(entries);
+  w.systems.bridge.InstalledPackages(installed);
+  Orvo_Manager& m = Open();
+  ASSERT_TRUE(w.BothReady(m));
+  ASSERT_EQ(m.Main_BannerURLs.size(), std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.package);
+    const std::string screen = std::to_string(k + 1);
+    // A screen whose only app is installed shows it after the re-run; this game never.
+    EXPECT_EQ(w.log.Contains("All games in slot installed (Main) Screen ID: " + screen),
+              c.installed || c.own);
+    EXPECT_EQ(m.Main_BannerURLs[k], c.own ? "" : StoreUrl(c.package) + c.query);
+  }
+  EXPECT_EQ(m.BackscreenPool(), backPool);
+}
+
+TEST_F(FeedSelection, TheBackScreenDropsTheSameAppOnlyNotAppsWhoseIdsContainItsId) {
+  ServeFeed({{"1a", StoreUrl("com.x.a"), Img("a")},
+             {"1b", StoreUrl("com.x.ab"), Img("ab")},
+             {"1c", StoreUrl("com.x.a") + "&hl=de", Img("a2")},
+             {"1d", StoreUrl("com.x.c"), Img("c")}});
+  Orvo_Manager& m = Open();
+  ASSERT_TRUE(w.BothReady(m)) << m.BackscreenFeedProblem();
+  EXPECT_EQ(m.BackscreenPool(), (std::vector<std::string>{StoreUrl("com.x.a"), StoreUrl("com.x.ab"),
+                                                          StoreUrl("com.x.c")}));
+  EXPECT_EQ(m.Backscreen_BannerTextures.size(), 3u);
+}
+
+TEST_F(FeedSelection, SlotLettersMayBeAnyCharacter) {
+  ServeFeed({{"2日", StoreUrl("com.x.two"), Img("two")},
+             {"1ü", StoreUrl("com.x.u"), Img("u")},
+             {"1é", StoreUrl("com.x.e"), Img("e")}});
+  Orvo_Manager& m = Open();
+  ASSERT_TRUE(w.BothReady(m)) << m.MainFeedProblem() << " / " << m.BackscreenFeedProblem();
+  // Screen 1 shows its second entry (the counter is not saved).
+  EXPECT_EQ(m.Main_BannerURLs,
+            (std::vector<std::string>{StoreUrl("com.x.u"), StoreUrl("com.x.two")}));
+}
+
+TEST_F(FeedSelection, OnlyABannerWhoseImageIsLoadedNeedsAnImageUrl) {
+  // Screens 1 and 3 come without "imgurl".
+  ServeFeed({{"3a", StoreUrl("com.x.3"), "-"},
+             {"2a", StoreUrl("com.x.2"), Img("2")},
+             {"1a", StoreUrl("com.x.1"), "-"}});
+  for (const bool alsoScreen1 : {false, true}) {
+    SCOPED_TRACE(alsoScreen1 ? "screens 1 and 2 loaded" : "screen 2 loaded");
+    CrossPromoWorld fresh;
+    CrossPromoSettings settings;
+    settings.feed_url = server.Url("/ad/1.json");
+    settings.included_screens = alsoScreen1 ? std::vector<int>{1, 2} : std::vector<int>{2};
+    Orvo_Manager& m = fresh.Open(settings);
+    if (alsoScreen1) {
+      fresh.RunGame(1);
+      EXPECT_FALSE(m.Main_OrvoReady());
+      EXPECT_NE(m.MainFeedProblem().find("\"1a\" has no \"imgurl\""), std::string::npos)
+          << m.MainFeedProblem();
+      continue;
+    }
+    ASSERT_TRUE(fresh.RunUntil([&] { return m.Main_OrvoReady(); })) << m.MainFeedProblem();
+    EXPECT_EQ(m.Main_BannerURLs, (std::vector<std::string>{StoreUrl("com.x.1"), StoreUrl("com.x.2"),
+                                                           StoreUrl("com.x.3")}));
+    EXPECT_EQ(m.Main_BannerTextures[0], Orvo_Manager::BlankTexture());
+    EXPECT_EQ(m.Main_BannerTextures[1]->Width(), 8);
+    EXPECT_EQ(m.Main_BannerTextures[2], Orvo_Manager::BlankTexture());
+  }
+}
+
 TEST_F(FeedSelection, BackscreenShuffleFollowsTheSeed) {
   std::vector<FeedEntry> entries;
   for (int i = 0; i < 6; ++i)
@@ -246,7 +339,12 @@ TEST_F(FeedSelection, TheEmbeddedFeedShowsBannersWithNoServer) {
   ASSERT_EQ(m.Backscreen_BannerTextures.size(), 3u);
   for (const auto& t : m.Backscreen_BannerTextures) EXPECT_EQ(t->Height(), 100);
   // The banners were copied into the cache folder, under the file name form of the feed.
-  EXPECT_TRUE(std::filesystem::exists(w.CacheDir() + "/harbourrun_1.png"));
+  for (const std::string& image : m.Main_BannerImageURLs) {
+    const std::string file = OrvoImageName::FromUrl(image).FileName();
+    const std::string segment = image.substr(image.rfind('/') + 1);
+    EXPECT_TRUE(file.starts_with(segment.substr(0, segment.find('.')) + "_")) << file;
+    EXPECT_TRUE(std::filesystem::exists(w.CacheDir() + "/" + file)) << file;
+  }
 }
 
 }  // namespace

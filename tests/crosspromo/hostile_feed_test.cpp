@@ -195,6 +195,7 @@ class HostileEntries : public ::testing::Test {
     settings.backscreen_limit = static_cast<int>(entries.size());
     Orvo_Manager& m = w.Open(settings);
     EXPECT_TRUE(w.BothReady(m));
+    w.Step();  // the slots take their banners the frame after
     return m;
   }
   LoopbackServer server;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/palette.h"
+#include "gameplay/mission_2d_arrow_direction.h"
 #include "platform/ui.h"
 #include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
@@ -72,6 +73,32 @@ TEST_F(GameplayFrames, FirstFrameShowsTheStreetTheCarAndTheHud) {
                                                            item.rect.y + item.rect.h - 3)));
     }
   EXPECT_TRUE(fuelShown);
+}
+
+// The guidance arrow's read-out of the distance stays in sight below the arrow, not covered
+// by the strip of labels the HUD lays out under its own.
+TEST_F(GameplayFrames, GuidanceArrowShowsItsDistanceInSight) {
+  Mission2DArrowDirection* arrow = Mission2DArrowDirection::Instance.Get();
+  ASSERT_NE(arrow, nullptr);
+  SceneObject& eye = tw.Object("Eye");
+  SceneObject& aim = tw.Object("Aim");
+  aim.Position(eye.Position() + Vector3{0, 0, 57});
+  arrow->CameraPosition = eye;
+  arrow->target = aim;
+  tw.Frames(1);
+
+  const ScreenLayout layout = Paint();
+  const ScreenItem* shown = nullptr;
+  for (const ScreenItem& item : layout.Items())
+    if (item.kind == ScreenItem::Kind::Arrow) shown = &item;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text, "57m");
+  int textPixels = 0;
+  const float line = static_cast<float>(screen.font->LineHeight());
+  for (float y = shown->rect.y + shown->rect.h; y < shown->rect.y + shown->rect.h + line; ++y)
+    for (float x = shown->rect.x - 10; x < shown->rect.x + shown->rect.w + 10; ++x)
+      if (SameColour(palette::kText, screen.Pixel(x, y))) ++textPixels;
+  EXPECT_GT(textPixels, 10) << "no read-out below the arrow";
 }
 
 // A click on the pause button pauses the game; the pause panel is a card in the middle that

@@ -73,7 +73,7 @@ TEST_F(MapCommand, GameplayCityShowsRoadsZonesPropsAndMissionSites) {
   auto at = [&](Vector3 p) {
     return SDL_FPoint{kSize / 2.0f + p.x * scale, kSize / 2.0f - p.z * scale};
   };
-  const TopDownView view = MapView(tw.world, kSize);
+  const TopDownView view = *MapView(tw.world, kSize);
   EXPECT_NEAR(view.pixels_per_metre, scale, 1e-4);
 
   EXPECT_TRUE(SameColour(palette::kRoad, picture.At(at({-60, 0, -303}))));
@@ -120,14 +120,18 @@ TEST_F(MapCommand, RefusesAnUnknownSceneAndReportsAPictureNotWritten) {
   EXPECT_EQ(RunMapCommand(nowhere), exit_status::kReportNotWritten);
 }
 
-// A scene without ground (the start-up scene) still gives a picture of the asked size.
-TEST_F(MapCommand, SceneWithoutGroundGivesAPlainPicture) {
-  options.scene = kStartupScene;
-  options.size = 64;
-  ASSERT_EQ(RunMapCommand(options), exit_status::kDone);
-  const Picture picture(options.out);
-  EXPECT_EQ(picture.width, 64);
-  EXPECT_EQ(picture.height, 64);
+// A scene without ground (the start-up and menu scenes) is refused, saying where its screens
+// are shown, rather than drawn as an empty picture.
+TEST_F(MapCommand, SceneWithoutGroundIsRefusedSayingWhy) {
+  for (const char* scene : {kStartupScene, kMainMenuScene}) {
+    options.scene = scene;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunMapCommand(options), exit_status::kUsage) << scene;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("has nothing on the ground to draw"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("window --scene ") + scene), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(options.out)) << scene;
+  }
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "desktop/frame_painter.h"
+#include "desktop/game_window.h"
 #include "desktop/palette.h"
 #include "tests/app/program_runner.h"
 #include "tests/desktop/software_screen.h"
@@ -18,39 +22,77 @@ namespace {
 
 using testing::SameColour;
 
-// The program opens its real window on a virtual display, plays a few frames and reads the
-// window's own pixels back into a picture: the street, the car and the HUD are there.
-TEST(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
-  const std::string server = testing::VirtualDisplay::Find();
-  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-  const int width = 1024, height = 640;
-  testing::VirtualDisplay display(server, width, height);
-  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+// Sets variables of the environment the program inherits, and puts the old values back.
+class Environment {
+ public:
+  void Set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) Set(name.c_str(), value ? value->c_str() : nullptr);
+  }
 
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("police-window-test-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  const std::string shot = (folder / "window.png").string();
-  ::setenv("DISPLAY", display.Name().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
-  // Under the sanitizers: the X and desktop-bus libraries SDL loads keep a few allocations to
-  // the process's end, which are theirs to keep. Memory errors are still caught.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  const std::string saved = sanitizer ? sanitizer : "";
-  ::setenv("ASAN_OPTIONS", (saved.empty() ? "" : saved + ":").append("detect_leaks=0").c_str(), 1);
-  testing::ProgramRunner runner(folder / "runs");
-  const testing::ProgramRun run =
-      runner.Run({"window", "--data-dir", (folder / "data").string(), "--scene",
-                  "04_GameplaySceneCar", "--frames", "20", "--screenshot", shot});
-  ::unsetenv("DISPLAY");
-  ::unsetenv("SDL_VIDEODRIVER");
-  if (sanitizer)
-    ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
-  else
-    ::unsetenv("ASAN_OPTIONS");
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class WindowProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("police-window-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+      env_.Set(name, nullptr);
+    // Under the sanitizers: the X and desktop-bus libraries SDL loads keep a few allocations
+    // to the process's end, which are theirs to keep. Memory errors are still caught.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "";
+    env_.Set("ASAN_OPTIONS", (options + "detect_leaks=0").c_str());
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Starts a virtual display for the program; false (and the test skipped) without Xvfb.
+  bool OnVirtualDisplay(int width = GameWindow::kWidth, int height = GameWindow::kHeight) {
+    const std::string server = testing::VirtualDisplay::Find();
+    if (server.empty()) return false;
+    display_ = std::make_unique<testing::VirtualDisplay>(server, width, height);
+    if (display_->Name().empty()) return false;
+    env_.Set("DISPLAY", display_->Name().c_str());
+    env_.Set("SDL_VIDEODRIVER", "x11");
+    return true;
+  }
+
+  testing::ProgramRun Window(std::vector<std::string> args) {
+    args.insert(args.begin(), {"window", "--data-dir", (folder_ / "data").string()});
+    return runner_.Run(args);
+  }
+
+  std::filesystem::path folder_;
+  Environment env_;
+  std::unique_ptr<testing::VirtualDisplay> display_;
+  testing::ProgramRunner runner_{std::filesystem::temp_directory_path() /
+                                 ("police-window-runs-" + std::to_string(::getpid()))};
+};
+
+// The program opens its real window on a virtual display, plays a few frames and reads the
+// window's own pixels back into a picture: in the map view, the street, the car and the HUD
+// are there.
+TEST_F(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
+  const int width = 1024, height = 640;
+  if (!OnVirtualDisplay(width, height)) GTEST_SKIP() << "Xvfb (Debian package xvfb) did not start";
+  const std::string shot = (folder_ / "window.png").string();
+  const testing::ProgramRun run = Window(
+      {"--scene", "04_GameplaySceneCar", "--view", "map", "--frames", "20", "--screenshot", shot});
   ASSERT_EQ(run.status, exit_status::kDone) << run.err;
   EXPECT_NE(run.out.find("Closed after 20 frames"), std::string::npos) << run.out;
-
   int w = 0, h = 0, channels = 0;
   std::unique_ptr<unsigned char, void (*)(void*)> pixels(
       stbi_load(shot.c_str(), &w, &h, &channels, 3), stbi_image_free);
@@ -76,20 +118,57 @@ TEST(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
   EXPECT_TRUE(
       SameColour(palette::kGround, at(width / 2, static_cast<int>(height / 2 + 25 * zoom))));
   EXPECT_TRUE(SameColour(palette::kHud, at(width * 3 / 4, 3)));
-  std::filesystem::remove_all(folder);
+}
+
+// --frames N closes the window after exactly N frames, whoever plays: the keyboard, or the
+// autopilot in the middle of the menu or of a mission, which ends there unfinished.
+TEST_F(WindowProgram, ClosesAfterExactlyTheFramesAskedFor) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "Xvfb (Debian package xvfb) did not start";
+  const struct {
+    std::vector<std::string> args;
+    const char* closed;
+  } cases[] = {
+      {{"--scene", "04_GameplaySceneCar", "--frames", "30"}, "Closed after 30 frames, 0.5 s"},
+      {{"--autopilot", "--frames", "120"}, "Closed after 120 frames, 2.0 s"},
+      {{"--scene", "04_GameplaySceneCar", "--autopilot", "--missions", "0", "--frames", "240"},
+       "Closed after 240 frames, 4.0 s"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder_ / "data");
+    const testing::ProgramRun run = Window(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(run.status, exit_status::kDone) << run.err;
+    EXPECT_TRUE(testing::Has(run.out, c.closed)) << run.out;
+    EXPECT_FALSE(testing::Has(run.out, "Mission \"")) << "a mission finished after the close";
+  }
 }
 
 // Without a display the window is refused at once, with the reason and its own exit status,
-// instead of running where nobody can see or close it.
-TEST(WindowProgram, WithoutADisplayItSaysSoAndStops) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("police-window-nodisplay-" + std::to_string(::getpid()));
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
-  testing::ProgramRunner runner(folder / "runs");
-  const testing::ProgramRun run = runner.Run({"window", "--data-dir", (folder / "data").string()});
-  EXPECT_EQ(run.status, exit_status::kNoWindow);
-  EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
-  std::filesystem::remove_all(folder);
+// instead of running where nobody can see or close it: no display named, a display no server
+// answers, or a video driver asked for that shows nothing.
+TEST_F(WindowProgram, WithoutADisplayItSaysSoAndStops) {
+  // A display number no server listens on.
+  int unused = 4000 + ::getpid() % 1000;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  const std::string dead = ":" + std::to_string(unused);
+  const struct {
+    const char* display;
+    const char* driver;
+    std::string reason;
+  } cases[] = {{nullptr, nullptr, "DISPLAY and WAYLAND_DISPLAY are not set"},
+               {dead.c_str(), nullptr, "no server answers to DISPLAY=" + dead},
+               {dead.c_str(), "offscreen", "SDL_VIDEODRIVER=offscreen"},
+               {nullptr, "dummy", "SDL_VIDEODRIVER=dummy"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    env_.Set("DISPLAY", c.display);
+    env_.Set("SDL_VIDEODRIVER", c.driver);
+    const testing::ProgramRun run = Window({"--frames", "5"});
+    EXPECT_EQ(run.status, exit_status::kNoWindow) << run.out;
+    EXPECT_TRUE(testing::Has(run.err, "cannot open a window: no display")) << run.err;
+    EXPECT_TRUE(testing::Has(run.err, c.reason)) << run.err;
+    EXPECT_FALSE(testing::Has(run.out, "Closed after")) << run.out;
+  }
 }
 
 }  // namespace

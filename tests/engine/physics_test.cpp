@@ -141,12 +141,15 @@ TEST_P(PhysicsCrossingTest, OneEnterAndOneLeaveOnBothSides) {
                                                      "Gate left Car", "Car left Gate"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(PhysicsSpeeds, PhysicsCrossingTest,
-                         ::testing::Values(Crossing{5, ColliderShape::Box},
-                                           Crossing{50, ColliderShape::Box},
-                                           Crossing{120, ColliderShape::Sphere},
-                                           Crossing{200, ColliderShape::Box},
-                                           Crossing{200, ColliderShape::Sphere}));
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsSpeeds, PhysicsCrossingTest,
+    ::testing::Values(Crossing{5, ColliderShape::Box}, Crossing{50, ColliderShape::Box},
+                      Crossing{120, ColliderShape::Sphere}, Crossing{200, ColliderShape::Box},
+                      Crossing{200, ColliderShape::Sphere}),
+    [](const ::testing::TestParamInfo<Crossing>& info) {
+      return std::to_string(static_cast<int>(info.param.km_per_hour)) +
+             (info.param.shape == ColliderShape::Box ? "kmh_box" : "kmh_sphere");
+    });
 
 TEST_F(PhysicsTest, KinematicMoverWithoutBodyMeetsVolumesOnItsWay) {
   Volume("Pen", {0, 0, 0}, {0.5f, 4, 4});
@@ -223,7 +226,18 @@ TEST_P(PhysicsSwitchTest, EndsSilentlyAndMeetsAgainWhenBack) {
 INSTANTIATE_TEST_SUITE_P(PhysicsWays, PhysicsSwitchTest,
                          ::testing::Values(SwitchWay::DeactivateBodyObject,
                                            SwitchWay::DisableBodyCollider,
-                                           SwitchWay::DeactivateVolume));
+                                           SwitchWay::DeactivateVolume),
+                         [](const ::testing::TestParamInfo<SwitchWay>& info) -> std::string {
+                           switch (info.param) {
+                             case SwitchWay::DeactivateBodyObject:
+                               return "DeactivateBodyObject";
+                             case SwitchWay::DisableBodyCollider:
+                               return "DisableBodyCollider";
+                             case SwitchWay::DeactivateVolume:
+                               break;
+                           }
+                           return "DeactivateVolume";
+                         });
 
 TEST_F(PhysicsTest, OffAndOnBetweenStepsIsAFreshEnter) {
   Volume("Zone", {0, 0, 0}, {6, 4, 6});

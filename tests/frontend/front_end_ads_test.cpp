@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager_script.h"
+#include "content/ads_manager_object.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
 #include "frontend/mainmenu_manager.h"
 #include "frontend/vehicle_lock_hander.h"
+#include "gameplay/gameplay_manager.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
 #include "tests/support/test_driver.h"
@@ -169,10 +171,8 @@ TEST(FrontEndAds, GarageVideosCountToTheirTotalAndUnlock) {
     ASSERT_TRUE(f.driver.Press("WatchAdToUnlockButton"));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.systems.ads.FullScreenAdOnScreen(); }, 1));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
-    // Paid 0.5 s after the reward.
-    f.tw.Seconds(0.4);
-    EXPECT_EQ(f.Watched(3), watched - 1);
-    f.tw.Seconds(0.2);
+    // Counted with the reward, on the frame after the video closed.
+    f.tw.Frames(2);
     EXPECT_EQ(f.Watched(3), watched);
     EXPECT_EQ(f.tw.prefs.GetInt("Vehicle3"), watched == 3 ? 1 : 0);
     EXPECT_EQ(garage.PlayButton->IsActive(), watched == 3);
@@ -184,6 +184,33 @@ TEST(FrontEndAds, GarageVideosCountToTheirTotalAndUnlock) {
   EXPECT_EQ(f.tw.prefs.GetInt("VehicleSelected"), 3)
       << "an unlock by videos leaves the choice as browsing stored it";
   EXPECT_EQ(f.Cash(), 0);
+}
+
+// The video closes before it pays and the player browses on in between: the count still goes
+// to the vehicle the video was watched for, on show or not, and unlocks it on its last video.
+TEST(FrontEndAds, AVideoCountsForTheVehicleItWasWatchedForAfterBrowsingOn) {
+  for (const int before : {0, 2}) {
+    SCOPED_TRACE(before);
+    FrontEnd f;
+    f.tw.prefs.SetInt("VehicleSelected", 3);
+    f.tw.prefs.SetInt(VehicleLockHander::AdsWatchedKey(3), before);
+    ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(f.OpenGarage());
+    ASSERT_EQ(VehicleLockHander::Instance->AllVehicles[3].WatchTotalAds, 3);
+    f.NextShow({{0, AdEvent::Opened}, {4, AdEvent::Closed}, {5, AdEvent::Earned}});
+    f.tw.Seconds(0.5);
+    ASSERT_TRUE(f.driver.Press("WatchAdToUnlockButton"));
+    ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
+    // Closed, not yet paid: the player moves on to a vehicle only cash can buy.
+    ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));
+    ASSERT_EQ(VehicleLockHander::Instance->SelectedVehicleIndex, 2);
+    f.tw.Seconds(2.0);
+    EXPECT_EQ(f.Watched(3), before + 1);
+    EXPECT_EQ(f.Watched(2), 0);
+    EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(3)), before + 1 == 3 ? 1 : 0);
+    EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(2)), 0);
+    EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(VehicleLockHander::kRewardIndex), 1);
+  }
 }
 
 // The player asks for a video and starts the game while it plays: the reward finds the menu's
@@ -205,12 +232,14 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     ASSERT_TRUE(f.ReachMenu());
     if (c.garage) {
       ASSERT_TRUE(f.OpenGarage());
-      ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));  // the last vehicle: locked, no videos
+      // The van: locked, and it takes videos.
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));
     }
     ASSERT_TRUE(f.driver.Press(c.watch));
     ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.systems.ads.FullScreenAdOnScreen(); }, 1));
     if (c.garage) {
-      ASSERT_TRUE(f.driver.Press("NextVehicleButton"));  // back to the one it plays with
+      // Back to the one it plays with.
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.driver.Press("NextVehicleButton"));
     }
     ASSERT_TRUE(f.driver.Press(c.play));
     ASSERT_TRUE(
@@ -225,6 +254,100 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     EXPECT_EQ(f.Cash(), 0);
     for (int v = 0; v < 7; ++v) EXPECT_EQ(f.Watched(v), 0) << v;
   }
+}
+
+// The program's network: the first banner unit never fills, the second loads half a second
+// later. Neither at start-up nor after the gameplay scene's menu button does a banner come up
+// over the menu, which hid it 0.3 s after its first frame.
+TEST(FrontEndAds, NoBannerComesUpOverTheMenu) {
+  FrontEnd f;
+  AdUnitScript fills;
+  fills.latency = 0.5;
+  f.systems.ads.DefaultScript(fills);
+  AdUnitScript fails = fills;
+  fails.fill = AdUnitScript::Fill::Error;
+  f.systems.ads.Script(AdUnitId("banner", 0), fails);
+  auto noBannerOverTheMenu = [&f] {
+    ASSERT_TRUE(
+        f.tw.runner.RunUntil([&] { return MainmenuManager::Instance.Get() != nullptr; }, 5));
+    f.tw.Seconds(0.35);
+    for (int frame = 0; frame < 180; ++frame) {
+      f.tw.Frames(1);
+      ASSERT_TRUE(f.systems.ads.BannersOnScreen().empty()) << "frame " << frame;
+    }
+  };
+  ASSERT_TRUE(f.tw.world.OpenScene(0));
+  f.tw.Frames(1);
+  noBannerOverTheMenu();
+  ASSERT_TRUE(f.driver.Press("PlayButton"));
+  ASSERT_TRUE(
+      f.tw.runner.RunUntil([&] { return f.tw.world.ActiveSceneName() == kGameplayScene; }, 5));
+  f.tw.Frames(2);
+  EXPECT_EQ(f.systems.ads.BannersOnScreen(), std::vector<std::string>{AdUnitId("banner", 1)});
+  ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
+  GameplayManager::Instance->GoToMainMenu();
+  f.tw.Frames(1);
+  EXPECT_TRUE(f.systems.ads.BannersOnScreen().empty());
+  noBannerOverTheMenu();
+}
+
+// A video watched in the menu, and Play pressed the moment the video has gone: in the garage the
+// player first steps back to a vehicle of theirs. The count (towards the vehicle on show when
+// the video paid) and the menu's cash have landed, and the ad manager reports as paid what the
+// receivers counted.
+TEST(FrontEndAds, AVideoThenPlayAtOnceKeepsWhatItPaid) {
+  for (const bool garage : {true, false}) {
+    SCOPED_TRACE(garage ? "garage" : "menu");
+    FrontEnd f;
+    f.tw.prefs.SetInt("VehicleSelected", 3);
+    f.tw.prefs.SetInt(VehicleLockHander::UnlockedKey(2), 1);  // bought before
+    ASSERT_TRUE(f.ReachMenu());
+    if (garage) {
+      ASSERT_TRUE(f.OpenGarage());
+    }
+    ASSERT_TRUE(f.driver.Press(garage ? "WatchAdToUnlockButton" : "FreeCashButton"));
+    ASSERT_TRUE(f.tw.runner.RunUntil([&] { return f.systems.ads.FullScreenAdOnScreen(); }, 1));
+    ASSERT_TRUE(f.tw.runner.RunUntil([&] { return !f.systems.ads.FullScreenAdOnScreen(); }, 10));
+    if (garage) {
+      ASSERT_TRUE(f.driver.Press("PreviousVehicleButton"));
+    }
+    ASSERT_TRUE(f.driver.Press(garage ? "GaragePlayButton" : "PlayButton"));
+    ASSERT_TRUE(
+        f.tw.runner.RunUntil([&] { return f.tw.world.ActiveSceneName() == kGameplayScene; }, 5));
+    f.tw.Seconds(1.0);
+    const AdsManagerScript& ads = *AdsManagerScript::Instance;
+    EXPECT_EQ(f.Watched(3), garage ? 1 : 0);
+    EXPECT_EQ(f.Watched(2), 0);
+    EXPECT_EQ(f.Cash(), garage ? 0 : MainmenuManager::kVideoReward);
+    EXPECT_EQ(ads.RewardsPaid(VehicleLockHander::kRewardIndex), f.Watched(3));
+    EXPECT_EQ(ads.RewardsPaid(MainmenuManager::kRewardIndex),
+              f.Cash() / MainmenuManager::kVideoReward);
+  }
+}
+
+// The player presses Play, leaves the app and comes back while the gameplay scene loads: the
+// held app-open ad comes up, and the scene's start-up interstitial does not stack on it.
+TEST(FrontEndAds, AReturnDuringASceneLoadShowsOneAdAtATime) {
+  FrontEnd f;
+  ASSERT_TRUE(f.ReachMenu());
+  ASSERT_TRUE(AdsManagerScript::Instance->IsAppOpenAdAvailable());
+  ASSERT_TRUE(f.driver.Press("PlayButton"));
+  f.systems.ads.SendAppState(AppState::Background);
+  f.tw.Frames(2);
+  f.systems.ads.SendAppState(AppState::Foreground);
+  int most = 0;
+  bool reachedGame = false;
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    f.tw.Frames(1);
+    most = std::max(most, f.systems.ads.FullScreenAdsOnScreen());
+    reachedGame = reachedGame || f.tw.world.ActiveSceneName() == kGameplayScene;
+  }
+  EXPECT_TRUE(reachedGame);
+  EXPECT_EQ(most, 1);
+  int appOpen = 0;
+  for (const auto& show : f.systems.ads.Shows()) appOpen += show.format == "app-open";
+  EXPECT_EQ(appOpen, 1);
+  EXPECT_TRUE(f.tw.log.Contains("Interstitial ad not shown: another full-screen ad is up."));
 }
 
 }  // namespace

@@ -111,17 +111,13 @@ TEST_F(Garage, VideosUnlockOnExactlyTheirCount) {
   ASSERT_EQ(needed, 3);
   EXPECT_EQ(Text(garage->TotalAdsToWatch), "0/3");
   garage->EnableGiveRewardedVideoReward();
-  tw.Seconds(0.6);
   EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), 0) << "nobody asked for a video";
   EXPECT_TRUE(tw.log.Contains("GiveReward"));
   ASSERT_TRUE(driver.Press("WatchAdToUnlockButton"));
   EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, VehicleLockHander::kRewardIndex);
   for (int watched = 1; watched <= needed; ++watched) {
     garage->EnableGiveRewardedVideoReward();
-    tw.Seconds(0.45);
-    EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), watched - 1) << "paid 0.5 s after the payout";
-    tw.Seconds(0.1);
-    EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), watched);
+    EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), watched) << "counted as the payout is handed over";
     EXPECT_EQ(tw.prefs.GetInt("Vehicle3"), watched == needed ? 1 : 0);
     if (watched < needed) {
       EXPECT_EQ(Text(garage->TotalAdsToWatch), std::to_string(watched) + "/3");
@@ -151,6 +147,121 @@ TEST_F(Garage, ADamagedSelectionShowsTheFirstVehicle) {
   EXPECT_EQ(Text(garage->CarCountText), "1/7");
   EXPECT_TRUE(
       tw.log.Contains("VehicleSelected 12 is not a garage vehicle; the garage shows vehicle 0"));
+}
+
+// What a locked vehicle offers on screen: its price with the buy button, the video count with
+// the watch-video button, both, or neither (an unlocked one).
+enum class Offer { None, Price, Video, Both };
+
+Offer OnScreen(World& w) {
+  const bool price = w.FindObject("BuyButton") && w.FindObject("VehiclePriceText");
+  const bool video = w.FindObject("WatchAdToUnlockButton") && w.FindObject("TotalAdsToWatch");
+  return price && video ? Offer::Both : price ? Offer::Price : video ? Offer::Video : Offer::None;
+}
+
+TEST_F(Garage, EachVehicleOffersOnlyWhatUnlocksIt) {
+  tw.prefs.SetInt("VehicleSelected", 0);
+  Open();
+  struct Case {
+    const char* name;
+    Offer offer;
+  } cases[] = {{"Patrol Sedan", Offer::None}, {"Interceptor", Offer::Price},
+               {"Police SUV", Offer::Price},  {"Police Motorbike", Offer::Both},
+               {"Police Van", Offer::Both},   {"Highway Pursuit", Offer::Price},
+               {"Riot Truck", Offer::Price}};
+  ASSERT_EQ(std::size(cases), VehicleOffers().size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const VehicleOffer& catalogue = VehicleOffers()[i];
+    ASSERT_EQ(Text(garage->CarNameText), c.name);
+    EXPECT_EQ(OnScreen(tw.world), c.offer);
+    const bool price = c.offer == Offer::Price || c.offer == Offer::Both;
+    const bool video = c.offer == Offer::Video || c.offer == Offer::Both;
+    EXPECT_EQ(price, catalogue.starts_locked && catalogue.price > 0) << "against the catalogue";
+    EXPECT_EQ(video, catalogue.starts_locked && catalogue.unlock_on_ads);
+    if (price) {
+      EXPECT_EQ(Text(garage->VehiclePriceText), std::to_string(catalogue.price));
+    }
+    if (video) {
+      EXPECT_EQ(Text(garage->TotalAdsToWatch), "0/" + std::to_string(catalogue.watch_total_ads));
+    }
+    EXPECT_EQ(driver.Press("WatchAdToUnlockButton"), video);
+    ASSERT_TRUE(driver.Press("NextVehicleButton"));
+  }
+  // A vehicle that takes videos and has no price offers only the videos; buying it is refused.
+  garage->AllVehicles[4].VehiclePrice = 0;
+  tw.prefs.SetInt("Cash", 100);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(driver.Press("NextVehicleButton"));
+  ASSERT_EQ(garage->SelectedVehicleIndex, 4);
+  EXPECT_EQ(OnScreen(tw.world), Offer::Video);
+  garage->BuyVehicle();
+  EXPECT_EQ(tw.prefs.GetInt("Vehicle4"), 0);
+  EXPECT_EQ(tw.prefs.GetInt("Cash"), 100);
+}
+
+// Any "Vehicle<i>" value but 1 reads as locked: shown locked, for sale, unlockable by videos,
+// and driven by nobody; the garage says so once.
+TEST_F(Garage, ADamagedUnlockValueReadsAsLocked) {
+  for (const int damaged : {2, -1, 7}) {
+    SCOPED_TRACE(damaged);
+    tw.log.Clear();
+    tw.prefs.SetInt("Vehicle3", damaged);
+    tw.prefs.DeleteKey("CarAdWatched3");
+    tw.prefs.SetInt("VehicleSelected", 3);
+    tw.prefs.SetInt("Cash", VehicleOffers()[3].price);
+    Open();
+    EXPECT_EQ(tw.log.CountOf("Vehicle3 holds " + std::to_string(damaged) +
+                             ", not 0 or 1; the vehicle reads as locked"),
+              1);
+    EXPECT_TRUE(garage->UnlockPanel->IsActive());
+    EXPECT_FALSE(garage->PlayButton->IsActive());
+    EXPECT_EQ(OnScreen(tw.world), Offer::Both);
+    // Unlocked by its videos: the third one counted unlocks it.
+    ASSERT_TRUE(driver.Press("WatchAdToUnlockButton"));
+    for (int watched = 1; watched <= 3; ++watched) garage->UpdateOnWatchAds();
+    EXPECT_EQ(tw.prefs.GetInt("Vehicle3"), 1);
+    EXPECT_TRUE(garage->PlayButton->IsActive());
+    // Bought with cash.
+    tw.prefs.SetInt("Vehicle3", damaged);
+    Open();
+    ASSERT_TRUE(driver.Press("BuyButton"));
+    EXPECT_EQ(tw.prefs.GetInt("Vehicle3"), 1);
+    EXPECT_EQ(tw.prefs.GetInt("Cash"), 0);
+  }
+}
+
+// A video that pays out while a vehicle only cash can buy is on show counts towards nothing
+// that unlocks: the vehicle stays locked and still offers only its price.
+struct GarageVideos : Garage {
+  GarageVideos() {
+    AdsManagerScript::ResetProcessState();
+    AdUnitScript quick;
+    quick.latency = 0.2;
+    systems.ads.DefaultScript(quick);
+  }
+};
+
+TEST_F(GarageVideos, AVideoWatchedOnAVehicleOnlyCashBuysUnlocksNothing) {
+  tw.prefs.SetInt("VehicleSelected", 3);
+  Open();
+  tw.Seconds(0.5);  // the first rewarded video has loaded
+  // A designer's leftover count on a vehicle the catalogue sells only for cash.
+  garage->AllVehicles[1].WatchTotalAds = 1;
+  ASSERT_TRUE(driver.Press("WatchAdToUnlockButton"));
+  ASSERT_TRUE(tw.runner.RunUntil([&] { return systems.ads.FullScreenAdOnScreen(); }, 1));
+  // Behind the video, the player browses to the Interceptor, which takes no videos.
+  ASSERT_TRUE(driver.Press("PreviousVehicleButton"));
+  ASSERT_TRUE(driver.Press("PreviousVehicleButton"));
+  ASSERT_EQ(garage->SelectedVehicleIndex, 1);
+  EXPECT_FALSE(driver.Press("WatchAdToUnlockButton"));
+  ASSERT_TRUE(tw.runner.RunUntil([&] { return !systems.ads.FullScreenAdOnScreen(); }, 10));
+  tw.Seconds(0.6);
+  EXPECT_EQ(tw.log.CountOf("GiveReward"), 1) << "the video paid out";
+  EXPECT_EQ(tw.prefs.GetInt("Vehicle1"), 0);
+  EXPECT_TRUE(garage->UnlockPanel->IsActive());
+  EXPECT_FALSE(garage->PlayButton->IsActive());
+  EXPECT_EQ(OnScreen(tw.world), Offer::Price);
 }
 
 // ---- The gameplay scene and the garage ----

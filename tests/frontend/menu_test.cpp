@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <variant>
+
 #include "ads/ads_manager_script.h"
 #include "content/main_menu_scene.h"
 #include "content/scene_list.h"
+#include "content/startup_scene.h"
 #include "engine/engine_systems.h"
 #include "frontend/load_scene_handler.h"
 #include "frontend/mainmenu_manager.h"
@@ -36,6 +40,13 @@ struct Menu : ::testing::Test {
     std::sort(shown.begin(), shown.end());
     std::vector<int> out;
     for (auto [order, i] : shown) out.push_back(i);
+    return out;
+  }
+  // The panels shown that a tap reaches.
+  std::vector<int> TakingInput() const {
+    std::vector<int> out;
+    for (int i : ShownPanels())
+      if (PanelGroup::AllowsInput(PanelAt(i))) out.push_back(i);
     return out;
   }
   std::string Cash() const { return menu->CashText.front()->Text(); }
@@ -128,7 +139,7 @@ TEST_F(Menu, TheBackKeyTogglesBetweenTheMainAndTheLastPanel) {
 }
 
 // The player picks another panel while a fade runs: the one fading in becomes the outgoing one,
-// and the one it was replacing stays on behind both.
+// and the one it was replacing stays on behind both until the fade lands.
 TEST_F(Menu, APanelChosenMidFadeTakesOverTheFade) {
   Open();
   menu->EnablePanel(main_menu::kSettingsPanel);
@@ -138,12 +149,84 @@ TEST_F(Menu, APanelChosenMidFadeTakesOverTheFade) {
             PanelAt(main_menu::kSettingsPanel).Component<PanelGroup>());
   EXPECT_FLOAT_EQ(Opacity(main_menu::kExitPanel), 0.0f);
   tw.Frames(1);
-  EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kSettingsPanel, main_menu::kExitPanel,
-                                             main_menu::kMainPanel}))
-      << "the new panel draws second, over the one it replaces";
+  EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kMainPanel, main_menu::kSettingsPanel,
+                                             main_menu::kExitPanel}))
+      << "the new panel draws over the one it replaces, and that over the one left behind";
+  EXPECT_TRUE(TakingInput().empty());
   ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
-  EXPECT_EQ(ShownPanels(), (std::vector<int>{main_menu::kExitPanel, main_menu::kMainPanel}));
-  EXPECT_TRUE(PanelAt(main_menu::kExitPanel).Component<PanelGroup>()->BlocksInput());
+  EXPECT_EQ(ShownPanels(), std::vector<int>{main_menu::kExitPanel});
+  EXPECT_EQ(TakingInput(), std::vector<int>{main_menu::kExitPanel});
+}
+
+// Taps and back keys at each moment of a fade: once the fades land, exactly the panel chosen
+// last is on, on top and taking input, and the next back key reads that panel.
+TEST_F(Menu, AfterAnyTapsAndBackKeysThePanelChosenLastIsOnTopAndTakesInput) {
+  struct Action {
+    const char* tap;  // a button to tap, or null for the back key
+    double after;     // seconds of play before the action; -1: once the fade has landed
+    bool taken = true;
+  };
+  constexpr int kMain = main_menu::kMainPanel;
+  constexpr int kExit = main_menu::kExitPanel;
+  struct Case {
+    const char* name;
+    std::vector<Action> actions;
+    int shown;      // the panel on top, then alone once the fades land
+    int afterBack;  // where the next back key leads
+  } cases[] = {
+      {"the back key in the frame before the tap",
+       {{nullptr, 0}, {"GarageButton", 0, false}},
+       kExit,
+       kMain},
+      {"the back key with the tap", {{nullptr, -2}, {"GarageButton", 0}}, kMain, kExit},
+      {"garage, back key early in the fade", {{"GarageButton", 0}, {nullptr, 0.1}}, kMain, kExit},
+      {"garage, back key mid-fade", {{"GarageButton", 0}, {nullptr, 0.5}}, kMain, kExit},
+      {"garage, back key on the fade's last frames",
+       {{"GarageButton", 0}, {nullptr, 0.95}},
+       kMain,
+       kExit},
+      {"garage, back key just after the fade", {{"GarageButton", 0}, {nullptr, -1}}, kMain, kExit},
+      {"settings, back key mid-fade", {{"SettingsButton", 0}, {nullptr, 0.5}}, kMain, kExit},
+      {"daily rewards, back key mid-fade",
+       {{"DailyRewardButton", 0}, {nullptr, 0.5}},
+       kMain,
+       kExit},
+      {"garage, two back keys within the fades",
+       {{"GarageButton", 0}, {nullptr, 0.3}, {nullptr, 0.3}},
+       kExit,
+       kMain},
+      {"the exit question, back key mid-fade", {{nullptr, 0}, {nullptr, 0.5}}, kMain, kExit},
+      {"the exit question, stay mid-fade is refused",
+       {{nullptr, 0}, {"StayButton", 0.5, false}},
+       kExit,
+       kMain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    for (const Action& a : c.actions) {
+      if (a.after == -1) {
+        ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+      } else if (a.after > 0) {
+        tw.Seconds(a.after);
+      }
+      if (a.tap != nullptr) {
+        EXPECT_EQ(driver.Press(a.tap), a.taken) << a.tap;
+      } else {
+        systems.input.PressKey(Key::Back);
+        if (a.after != -2) tw.Frames(1);  // -2: delivered with the next action's frame
+      }
+    }
+    EXPECT_EQ(ShownPanels().back(), c.shown) << "the panel chosen last draws on top";
+    ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+    EXPECT_EQ(ShownPanels(), std::vector<int>{c.shown});
+    EXPECT_EQ(TakingInput(), std::vector<int>{c.shown});
+    systems.input.PressKey(Key::Back);
+    tw.Frames(1);
+    ASSERT_TRUE(tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+    EXPECT_EQ(ShownPanels(), std::vector<int>{c.afterBack});
+    EXPECT_EQ(TakingInput(), std::vector<int>{c.afterBack});
+  }
 }
 
 TEST_F(Menu, TwoPayoutsWithinTheirDelayBothPay) {
@@ -200,6 +283,77 @@ TEST_F(Menu, TheAudioSettingsFirstFrameMovesTheMenuSliders) {
   EXPECT_FLOAT_EQ(menu->SFXSlider->Value(), 0.7f);
   EXPECT_FLOAT_EQ(menu->MusicSlider->Value(), 0.9f);
   EXPECT_FLOAT_EQ(tw.prefs.GetFloat("MusicVolume"), 0.2f);
+}
+
+// The app as a phone runs it, from the start-up scene, on a store kept across runs.
+struct AppRun {
+  explicit AppRun(const MemoryPreferenceStore::Values& kept) {
+    UserProfileManager::Instance.Reset();
+    SoundManager::Instance.Reset();
+    AdsManagerScript::ResetProcessState();
+    for (const auto& [key, value] : kept) {
+      if (const int* i = std::get_if<int>(&value)) tw.prefs.SetInt(key, *i);
+      if (const float* f = std::get_if<float>(&value)) tw.prefs.SetFloat(key, *f);
+      if (const std::string* t = std::get_if<std::string>(&value)) tw.prefs.SetString(key, *t);
+    }
+  }
+  // Answers the privacy popup when it asks, then waits for the main panel to take input.
+  MainmenuManager* ReachMenu() {
+    if (!tw.world.OpenScene(0)) return nullptr;
+    tw.Frames(1);
+    answered = driver.Press(startup_scene::kAcceptButton);
+    const bool up = tw.runner.RunUntil(
+        [&] { return MainmenuManager::Instance && !MainmenuManager::Instance->ChangePanel; }, 5);
+    return up ? MainmenuManager::Instance.Get() : nullptr;
+  }
+  float Decibels(const std::shared_ptr<SoundMixer>& mixer, const char* parameter) const {
+    float db = 0;
+    mixer->GetParameter(parameter, db);
+    return db;
+  }
+
+  TestWorld tw{BuildSceneList()};
+  EngineSystems systems{tw.world};
+  TestDriver driver{tw.world, tw.runner, systems.input};
+  bool answered = false;  // the privacy popup asked: a first start
+};
+
+// The audio settings' first frame runs in the start-up scene, before any menu exists: the menu
+// shows the stored levels itself, the music slider the master volume. Showing them changes no
+// setting; the player's moves are kept for the next start.
+TEST(MenuSliders, ShowTheStoredLevelsOnAFirstStartAndAfterARestart) {
+  struct Run {
+    const char* name;
+    float moveMusic, moveSfx;              // what the player sets in this run, below 0: nothing
+    float music, sfx;                      // what the sliders show when the menu opens
+    float musicVolume, sfxVolume, volume;  // what the store holds then
+  } runs[] = {{"a first start", -1, 0.6f, 1.0f, 1.0f, 0.3f, 1.0f, 1.0f},
+              {"a restart after the effects level moved", 0.4f, -1, 1.0f, 0.6f, 0.3f, 0.6f, 1.0f},
+              {"a restart after the music level moved", -1, -1, 0.4f, 0.6f, 0.4f, 0.6f, 0.4f}};
+  MemoryPreferenceStore::Values kept;
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    AppRun app(kept);
+    MainmenuManager* menu = app.ReachMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(app.answered, kept.empty());
+    app.tw.Frames(2);
+    EXPECT_FLOAT_EQ(menu->MusicSlider->Value(), r.music);
+    EXPECT_FLOAT_EQ(menu->SFXSlider->Value(), r.sfx);
+    EXPECT_FLOAT_EQ(app.tw.prefs.GetFloat("MusicVolume", -1), r.musicVolume);
+    EXPECT_FLOAT_EQ(app.tw.prefs.GetFloat("SFXVolume", -1), r.sfxVolume);
+    EXPECT_FLOAT_EQ(app.tw.prefs.GetFloat("volume", 1.0f), r.volume);
+    const SoundManager& sound = *SoundManager::Instance;
+    EXPECT_NEAR(app.Decibels(sound.SFXAudioMixer, "SFXVolume"), 20 * std::log10(r.sfxVolume), 1e-4);
+    EXPECT_NEAR(app.Decibels(sound.MusicAudioMixer, "MusicVolume"), 20 * std::log10(r.musicVolume),
+                1e-4);
+    ASSERT_TRUE(app.driver.Press("SettingsButton"));
+    ASSERT_TRUE(app.tw.runner.RunUntil([&] { return !menu->ChangePanel; }, 2));
+    if (r.moveMusic >= 0) app.systems.input.MoveSlider(menu->MusicSlider, r.moveMusic);
+    if (r.moveSfx >= 0) app.systems.input.MoveSlider(menu->SFXSlider, r.moveSfx);
+    app.tw.Frames(1);
+    kept = app.tw.prefs.AllValues();
+  }
 }
 
 TEST_F(Menu, PlayFadesInTheLoadingPanelAndLoadsTheGameBehindIt) {

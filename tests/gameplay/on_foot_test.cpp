@@ -27,6 +27,7 @@
 #include "platform/ui_push_button.h"
 #include "platform/vehicle.h"
 #include "profile/user_profile_manager.h"
+#include "tests/support/case_names.h"
 #include "tests/support/test_world.h"
 
 namespace police {
@@ -319,7 +320,8 @@ TEST_P(VehicleChoice, ActivatesTheChosenVehicleAndLeavesTheOthers) {
 INSTANTIATE_TEST_SUITE_P(StoredChoices, VehicleChoice,
                          ::testing::Values(ChoiceCase{0, 0, false}, ChoiceCase{2, 2, false},
                                            ChoiceCase{3, 0, true}, ChoiceCase{9, 0, true},
-                                           ChoiceCase{-1, 0, true}));
+                                           ChoiceCase{-1, 0, true}),
+                         testing::PrintedCaseName());
 
 TEST_F(OnFootScene, SirenSoundWaitsForTheDriverAndTheLightsForTheButtons) {
   Start(1);
@@ -460,7 +462,8 @@ TEST_P(GetOutSpeed, IsAllowedOnlyBelowFiveKilometresAnHour) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, GetOutSpeed,
                          ::testing::Values(SpeedCase{0.0f, true}, SpeedCase{4.9f, true},
-                                           SpeedCase{5.0f, false}, SpeedCase{60.0f, false}));
+                                           SpeedCase{5.0f, false}, SpeedCase{60.0f, false}),
+                         testing::PrintedCaseName());
 
 TEST_F(OnFootScene, GetOutWithoutASirenHelperLogsTheVehicleRootAndLeavesTheSound) {
   Start(0);

@@ -10,6 +10,7 @@
 #include "platform/animation.h"
 #include "platform/path_agent.h"
 #include "tests/objectives/open_ground_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace police {
 namespace {
@@ -170,7 +171,8 @@ TEST_P(WhoArms, OnlyAVehicleArmsTheHerd) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, WhoArms,
                          ::testing::Values(Arming{"car", true}, Arming{"car body part", true},
-                                           Arming{"cart", false}));
+                                           Arming{"cart", false}),
+                         [](const auto& info) { return testing::CaseName(info.param.who); });
 
 TEST_F(AnimalsTest, AnAnimalIsCountedOnceAndNeverUncounted) {
   Build();

@@ -6,6 +6,7 @@
 #include "objectives/box_handler_parent.h"
 #include "objectives/destroy_box_script.h"
 #include "tests/objectives/open_ground_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace police {
 namespace {
@@ -135,7 +136,8 @@ TEST_P(WhoSmashes, OnlyAVehicleSmashesABox) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, WhoSmashes,
                          ::testing::Values(Driver{"car", true}, Driver{"car body part", true},
-                                           Driver{"cart", false}));
+                                           Driver{"cart", false}),
+                         [](const auto& info) { return testing::CaseName(info.param.name); });
 
 // A car with two colliders reaches a box with both in one step, then a second car and the
 // first again: the box is smashed, and counted, once.

@@ -132,7 +132,8 @@ TEST_P(LooseRock, LeavingLowersACountAboveZeroAndNothingElse) {
   EXPECT_EQ(hint.IsActive(), stoneCounted);
 }
 
-INSTANTIATE_TEST_SUITE_P(CountBefore, LooseRock, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CountBefore, LooseRock, ::testing::Bool(),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(StonesTest, EnablingTheZoneAgainPutsEveryStoneBackAtRest) {
   Build(2);

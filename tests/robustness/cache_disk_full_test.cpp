@@ -44,7 +44,9 @@ int WholeCachedFiles(const std::string& cache, const std::string& source) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(cache, ec)) {
     const std::string name = entry.path().filename().string();
-    const std::string original = source + "/" + name.substr(0, name.rfind('_')) + ".png";
+    // name_digest_version.png
+    const std::string stem = name.substr(0, name.rfind('_'));
+    const std::string original = source + "/" + stem.substr(0, stem.rfind('_')) + ".png";
     EXPECT_EQ(ReadFile(entry.path()), ReadFile(original)) << name << " is not a whole image";
     ++whole;
   }

@@ -16,6 +16,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "profile/user_profile_manager.h"
+#include "tests/support/case_names.h"
 #include "tests/support/test_world.h"
 #include "world/change_controller_setting.h"
 #include "world/change_drag_car.h"
@@ -185,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeCase{RunningPlatform::Other, ControllerType::Keyboard,
                                  ControllerType::Keyboard, true},
                       SchemeCase{RunningPlatform::Other, ControllerType::MobileTouch,
-                                 ControllerType::MobileTouch, false}));
+                                 ControllerType::MobileTouch, false}),
+    testing::PrintedCaseName());
 
 enum class Who { Bike, Car, Walker };
 
@@ -266,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Fallers, FallingVolume,
                                            FallCase{Who::Car, Who::Bike, true},
                                            FallCase{Who::Car, Who::Car, false},
                                            FallCase{Who::Bike, Who::Car, false},
-                                           FallCase{Who::Bike, Who::Walker, false}));
+                                           FallCase{Who::Bike, Who::Walker, false}),
+                         testing::PrintedCaseName());
 
 }  // namespace
 }  // namespace police
