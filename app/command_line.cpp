@@ -17,6 +17,7 @@
 #include "app/exit_status.h"
 #include "app/options.h"
 #include "app/play.h"
+#include "content/city_builder.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
 #include "platform/web_request.h"
@@ -70,8 +71,17 @@ void AddDataDir(CLI::App& app, Options& options) {
       ->capture_default_str();
 }
 
+void AddCityBlocks(CLI::App& app, Options& options) {
+  app.add_option("--city-blocks", options.city_blocks,
+                 "Blocks per side of the gameplay city (" + std::to_string(kAuthoredCityBlocks) +
+                     ": the authored city)")
+      ->check(CLI::Range(kMinCityBlocks, kMaxCityBlocks))
+      ->capture_default_str();
+}
+
 void AddPlayOptions(CLI::App& app, Options& options) {
   AddDataDir(app, options);
+  AddCityBlocks(app, options);
   app.add_option("--seed", options.seed, "Seed of the game's random numbers")
       ->check(kUnsignedDecimal)
       ->capture_default_str();
@@ -202,6 +212,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
       ->capture_default_str();
   window->add_option("--scene", options.scene, "Start in this scene (default: the first)")
       ->check(kSceneName);
+  AddCityBlocks(*window, options);
   window->add_flag("--autopilot", options.autopilot,
                    "Let the autopilot play the missions while the window shows it");
   window->add_option("--missions", options.missions, "With --autopilot: the missions to play")
@@ -220,6 +231,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
 CLI::App* AddMapCommand(CLI::App& cli, Options& options) {
   CLI::App* map = cli.add_subcommand("map", "Draw a scene from above as a PNG picture");
   map->add_option("--scene", options.scene, "The scene")->required()->check(kSceneName);
+  AddCityBlocks(*map, options);
   map->add_option("--out", options.out, "The picture to write")->required()->type_name("FILE");
   map->add_option("--size", options.size, "Width and height in pixels")
       ->check(CLI::Range(64, 8192))

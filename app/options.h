@@ -16,6 +16,8 @@ struct Options {
   std::uint64_t seed = 1;
   // 0: the layout the scene's author set.
   std::uint64_t layout_seed = 0;
+  // Blocks per side of the gameplay city (play, window and map); 5 is the authored city.
+  int city_blocks = 5;
   bool realtime = false;
   // quiet: the summary only; verbose: the game's log lines too. Diagnostics reach stderr always.
   bool quiet = false;

@@ -144,6 +144,7 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   AdsManagerScript::ResetProcessState();
   GameplaySceneSettings scene;
   scene.placement_seed = setup.options.layout_seed;
+  scene.city_blocks = setup.options.city_blocks;
   MainMenuSettings menuScene;
   menuScene.crosspromo.feed_url = setup.feed_url;
   World world({setup.log, setup.prefs, setup.clock, setup.random, setup.app},

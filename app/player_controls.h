@@ -65,6 +65,11 @@ class PlayerControls {
     if (car == nullptr) return false;
     std::vector<Vector3> route = roads.Route(car->Object().Position(), goal);
     route.push_back(goal);
+    // A large city's far side is more than the usual while away, refuelling stops included.
+    float metres = 0;
+    for (std::size_t i = 0; i + 1 < route.size(); ++i)
+      metres += Flat(route[i + 1] - route[i]).Length();
+    maxSeconds = std::max(maxSeconds, 2.0 * metres / (cruiseKmh / 3.6) + 60.0);
     std::size_t next = 0;
     const bool arrived = RunUntil(
         [&] {

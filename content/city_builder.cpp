@@ -1,11 +1,13 @@
 #include "content/city_builder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <string>
 
+#include "content/far_blocks_asleep.h"
 #include "content/helicopter_patrol.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -26,6 +28,7 @@ struct PropPlan {
   Vector3 size;
   float yaw = 0;
   float scale = 1;
+  int block = 0;  // index in the city's blocks, row by row
 };
 
 // Ground rectangle of a block's props: inside the sidewalks around it.
@@ -148,8 +151,39 @@ void BuildRoads(World& world, SceneObject& parent, const RoadNetwork& network) {
   }
 }
 
+// The block whose square holds a point, row by row; points outside the grid go to the nearest.
+int BlockIndexAt(const CityLayout& layout, Vector3 p) {
+  const Vector3 origin = JunctionPosition(layout, 0, 0);
+  const auto cell = [&layout](float offset, int count) {
+    return std::clamp(static_cast<int>(std::floor(offset / layout.spacing)), 0, count - 2);
+  };
+  return cell(p.z - origin.z, layout.rows) * (layout.columns - 1) +
+         cell(p.x - origin.x, layout.columns);
+}
+
+// One object per block at its middle, the only ones under distance control.
+std::vector<SceneObject*> BuildBlockGroups(World& world, SceneObject& parent,
+                                           const CityLayout& layout, CityObjects& city) {
+  std::vector<SceneObject*> groups;
+  SceneObject& all = world.CreateObject("Blocks", &parent);
+  FarBlocksAsleep& sleep = all.Add<FarBlocksAsleep>();
+  sleep.activator = city.itemActivator;
+  for (int row = 0; row + 1 < layout.rows; ++row)
+    for (int column = 0; column + 1 < layout.columns; ++column) {
+      SceneObject& block =
+          world.CreateObject("Block " + std::to_string(column) + " " + std::to_string(row), &all);
+      block.Position(BlockCentre(layout, column, row));
+      block.Add<DisableIfFarAway>();
+      city.controlled.emplace_back(block);
+      sleep.blocks.emplace_back(block);
+      groups.push_back(&block);
+    }
+  return groups;
+}
+
 void BuildStreetLights(World& world, SceneObject& parent, const CityLayout& layout,
-                       const RoadNetwork& network, Random& rng, CityObjects& city) {
+                       const RoadNetwork& network, const std::vector<SceneObject*>& groups,
+                       Random& rng, CityObjects& city) {
   // Never the noise waveform: it draws from the world's generator, and the game's random
   // sequence must not depend on the city.
   constexpr FlickeringLight::Waveform kWaves[] = {
@@ -163,8 +197,10 @@ void BuildStreetLights(World& world, SceneObject& parent, const CityLayout& layo
     const Vector3 p = junction.position;
     const float sx = p.x <= layout.centre.x ? 1.0f : -1.0f;
     const float sz = p.z <= layout.centre.z ? 1.0f : -1.0f;
-    SceneObject& object = world.CreateObject("StreetLight " + std::to_string(junction.id), &lights);
-    object.Position(p + Vector3{sx * corner, 6, sz * corner});
+    const Vector3 at = p + Vector3{sx * corner, 6, sz * corner};
+    SceneObject* under = groups.empty() ? &lights : groups[BlockIndexAt(layout, at)];
+    SceneObject& object = world.CreateObject("StreetLight " + std::to_string(junction.id), under);
+    object.Position(at);
     Light& light = object.Add<Light>();
     light.Colour({1.0f, 0.86f, 0.62f, 1.0f});
     light.Intensity(1.5f);
@@ -226,6 +262,27 @@ Vector3 RoadPoint(const RoadNetwork& network, int junctionA, int junctionB, floa
   return Lerp(a, b, t) + right * toRight;
 }
 
+CityLayout CityLayoutOfSize(int blocks) {
+  assert(blocks >= kMinCityBlocks && blocks <= kMaxCityBlocks);
+  CityLayout layout;
+  if (blocks == kAuthoredCityBlocks) return layout;
+  const float share = static_cast<float>(blocks * blocks) /
+                      static_cast<float>(kAuthoredCityBlocks * kAuthoredCityBlocks);
+  layout.columns = layout.rows = blocks + 1;
+  layout.propCount = static_cast<int>(std::lround(static_cast<float>(layout.propCount) * share));
+  layout.groupByBlock = true;
+  // A block is switched by its middle: the radius reaches its far corner, so whatever stands
+  // within the authored radius of the player is on.
+  layout.activationRadius += static_cast<int>(std::ceil(layout.spacing * 0.5f * std::sqrt(2.0f)));
+  return layout;
+}
+
+std::pair<int, int> ScaledStreet(const CityLayout& layout, int column, int row) {
+  // Junction rows and street columns both run from 0 to the number of blocks.
+  const int blocks = layout.columns - 1;
+  return {column * blocks / kAuthoredCityBlocks, row * (layout.rows - 1) / kAuthoredCityBlocks};
+}
+
 Quaternion RoadHeading(const RoadNetwork& network, int junctionA, int junctionB) {
   const Vector3 a = network.Junctions()[junctionA].position;
   const Vector3 b = network.Junctions()[junctionB].position;
@@ -251,7 +308,10 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
   city.itemActivator = activator;
 
   BuildRoads(world, envirnment, network);
-  BuildStreetLights(world, envirnment, layout, network, rng, city);
+  const std::vector<SceneObject*> groups = layout.groupByBlock
+                                               ? BuildBlockGroups(world, envirnment, layout, city)
+                                               : std::vector<SceneObject*>{};
+  BuildStreetLights(world, envirnment, layout, network, groups, rng, city);
 
   // Lamp posts and buildings of every block first; trees and benches then share what is left
   // of the prop count, parks taking three shares.
@@ -260,6 +320,7 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
     bool park;
     std::size_t first, end;  // its buildings and lamp posts in `plans`
     int greenery = 0;
+    int index = 0;
   };
   std::vector<Block> blocks;
   std::vector<PropPlan> plans;
@@ -274,7 +335,9 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
       Block block{{lo.x + margin, lo.z + margin, hi.x - margin, hi.z - margin},
                   rng.Range(0.0f, 1.0f) < layout.parkShare,
                   plans.size(),
+                  0,
                   0};
+      block.index = row * (layout.columns - 1) + column;
       if (block.area.x1 <= block.area.x0 || block.area.z1 <= block.area.z0) continue;
       AddLampPosts(layout, block.area, plans);
       if (!block.park) {
@@ -284,6 +347,7 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
         AddBuildings(layout, block.area, centrality, rng, plans);
       }
       block.end = plans.size();
+      for (std::size_t i = block.first; i < block.end; ++i) plans[i].block = block.index;
       blocks.push_back(block);
     }
 
@@ -306,25 +370,30 @@ CityObjects BuildCity(World& world, SceneObject& envirnment, Handle<SceneObject>
       if (plans[i].kind == PropKind::Building)
         taken.push_back(Footprint(plans[i].position, plans[i].size.x * 0.5f + 1.0f,
                                   plans[i].size.z * 0.5f + 1.0f));
+    const std::size_t before = plans.size();
     AddGreenery(layout, b.area, b.greenery, taken, rng, plans);
+    for (std::size_t i = before; i < plans.size(); ++i) plans[i].block = b.index;
   }
 
   // Every prop is under distance control. Mission objects must never carry DisableIfFarAway:
   // the activator would switch them back on while their mission is off.
-  SceneObject& props = world.CreateObject("Props", &envirnment);
+  SceneObject* props = groups.empty() ? &world.CreateObject("Props", &envirnment) : nullptr;
   city.props.reserve(plans.size());
   int numbers[4] = {0, 0, 0, 0};
   for (const PropPlan& plan : plans) {
     int& number = numbers[static_cast<int>(plan.kind)];
-    SceneObject& prop = world.CreateObject(NameOf(plan.kind) + std::to_string(number++), &props);
+    SceneObject& prop = world.CreateObject(NameOf(plan.kind) + std::to_string(number++),
+                                           props ? props : groups[plan.block]);
     prop.Position(plan.position);
     if (plan.yaw != 0) prop.Rotation(Quaternion::AngleAxis(plan.yaw, Vector3::Up()));
     if (plan.scale != 1) prop.LocalScale(Vector3::One() * plan.scale);
     // Buildings are solid so that cars stop at their walls; the rest can be driven through.
     if (plan.kind == PropKind::Building)
       prop.Add<Collider>().Box(plan.size, {0, plan.size.y * 0.5f, 0});
-    prop.Add<DisableIfFarAway>();
     city.props.emplace_back(prop);
+    if (!props) continue;
+    prop.Add<DisableIfFarAway>();
+    city.controlled.emplace_back(prop);
   }
 
   city.helicopter = BuildHelicopter(world, envirnment, layout);

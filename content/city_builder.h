@@ -7,6 +7,7 @@
 // Columns run along x and rows along z; the grid is centred on `centre`. Block (c, r) is the
 // square between junction columns c, c + 1 and rows r, r + 1.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "content/road_network.h"
@@ -51,14 +52,33 @@ struct CityLayout {
   // Degrees of its circle per second.
   float helicopterSpeed = 6;
   std::vector<ClearArea> clearAreas;
+  // Distance control by block: each block's props and the street light on its corner hang under
+  // one object, which alone carries DisableIfFarAway and stands at the block's middle. The
+  // activator visits one registered object a frame, so a walk over every prop of a large city
+  // would take minutes; a walk over its blocks takes seconds.
+  bool groupByBlock = false;
 };
+
+// The authored city is 5 x 5 blocks.
+inline constexpr int kAuthoredCityBlocks = 5;
+inline constexpr int kMinCityBlocks = kAuthoredCityBlocks;
+inline constexpr int kMaxCityBlocks = 100;
+
+// A city of blocks x blocks (kMinCityBlocks to kMaxCityBlocks): the authored layout at its own
+// size, and beyond it the same kinds of blocks at the same density of props, switched by block.
+CityLayout CityLayoutOfSize(int blocks);
+// The street from junction (column, row) to (column + 1, row) of the authored city, at the same
+// place relative to the city of `layout`. The authored city's own streets map to themselves.
+std::pair<int, int> ScaledStreet(const CityLayout& layout, int column, int row);
 
 struct CityObjects {
   Handle<RoadNetwork> roadNetwork;
   Handle<ItemActivator> itemActivator;
   Handle<SceneObject> helicopter;
-  // Every object under distance control, in creation order.
+  // Every prop, in creation order.
   std::vector<Handle<SceneObject>> props;
+  // Every object under distance control: the props, or the blocks when grouped by block.
+  std::vector<Handle<SceneObject>> controlled;
   std::vector<Handle<Light>> streetLights;
 };
 

@@ -298,10 +298,12 @@ std::vector<MissionPlace> MissionPlaces(const CityLayout& layout, int count,
   Random offsets(placementSeed);
   std::vector<MissionPlace> places;
   std::vector<std::pair<int, int>> streets{{0, 0}};  // the vehicles' street holds no zone
-  for (int k = 0; static_cast<int>(places.size()) < count && k < layout.columns * layout.rows * 4;
-       ++k) {
-    const int column = (k * 2 + 1) % (layout.columns - 1);
-    const int row = (k * 3 + 1) % layout.rows;
+  // The authored city's pattern, stretched over a larger city.
+  const CityLayout authored = CityLayoutOfSize(kAuthoredCityBlocks);
+  for (int k = 0;
+       static_cast<int>(places.size()) < count && k < authored.columns * authored.rows * 4; ++k) {
+    const auto [column, row] =
+        ScaledStreet(layout, (k * 2 + 1) % (authored.columns - 1), (k * 3 + 1) % authored.rows);
     if (std::find(streets.begin(), streets.end(), std::pair{column, row}) != streets.end())
       continue;
     streets.push_back({column, row});
@@ -453,7 +455,7 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   SceneObject& focus = w.CreateObject("PlayerFocus");
   auto& focusBehaviour = focus.Add<ActiveVehicleFocus>();
   focusBehaviour.officer = officer;
-  CityLayout layout;
+  CityLayout layout = CityLayoutOfSize(settings.city_blocks);
   const auto catalogueMissions = MissionCatalogue();
   const std::vector<MissionPlace> places =
       MissionPlaces(layout, static_cast<int>(catalogueMissions.size()), settings.placement_seed);

@@ -19,6 +19,9 @@ struct GameplaySceneSettings {
   // Mission index -> seconds: gives that mission this time limit in place of the catalogue's
   // (a mission without one can then be lost by time).
   std::map<int, float> time_limits;
+  // Blocks per side of the city (the authored 5 up to 100): a larger city repeats the authored
+  // kinds of blocks and spreads the missions over it.
+  int city_blocks = 5;
 };
 
 void BuildGameplayScene(World& world, const GameplaySceneSettings& settings = {});

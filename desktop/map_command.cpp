@@ -64,7 +64,9 @@ int RunMapCommand(const Options& options) {
   ManualClock clock;
   Random random(options.seed);
   Application app(options.data_dir);
-  World world({log, prefs, clock, random, app}, BuildSceneList());
+  GameplaySceneSettings city;
+  city.city_blocks = options.city_blocks;
+  World world({log, prefs, clock, random, app}, BuildSceneList(city));
   EngineSystems systems(world);
   Runner runner(world);
   if (!world.OpenScene(world.Scenes().IndexOf(options.scene))) {

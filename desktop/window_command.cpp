@@ -121,7 +121,9 @@ int RunWindowCommand(const Options& options) {
     // The menu's house ads come from the embedded feed, as in a play.
     MainMenuSettings menuScene;
     menuScene.crosspromo.feed_url = EmbeddedFeedUrl();
-    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList({}, menuScene));
+    GameplaySceneSettings city;
+    city.city_blocks = options.city_blocks;
+    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList(city, menuScene));
     EngineSystems systems(world);
     Runner runner(world);
     runner.RealTime(true);

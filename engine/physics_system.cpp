@@ -1,8 +1,6 @@
 #include "engine/physics_system.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -17,36 +15,6 @@ constexpr float kContactMargin = 0.01f;
 
 // How many bodies ahead the step fetches their objects.
 constexpr std::size_t kFetchAhead = 4;
-
-void Fetch(const void* at, std::size_t size) {
-  const char* p = static_cast<const char*>(at);
-  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(p + line);
-}
-
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<std::uint64_t>(a) << 32) | b;
-}
-std::uint32_t Low(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
-std::uint32_t High(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
-
-// Sorts pair keys of ids below `limit` in time linear in their number (a radix sort of the two
-// ids packed side by side); the step sorts thousands of them.
-void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
-              std::uint32_t limit) {
-  const int bits = std::bit_width(limit);
-  const std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
-  for (std::uint64_t& k : keys) k = (std::uint64_t{Low(k)} << bits) | High(k);
-  scratch.resize(keys.size());
-  for (int shift = 0; shift < 2 * bits; shift += 8) {
-    std::array<std::size_t, 257> start{};
-    for (std::uint64_t k : keys) ++start[((k >> shift) & 255) + 1];
-    for (std::size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
-    for (std::uint64_t k : keys) scratch[start[(k >> shift) & 255]++] = k;
-    keys.swap(scratch);
-  }
-  for (std::uint64_t& k : keys) k = ((k >> bits) << 32) | (k & low_mask);
-}
 
 Vector3 Abs(Vector3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
@@ -93,31 +61,6 @@ PhysicsBroadPhase::Bounds SweptBounds(const PhysicsSystem::Placed& p) {
                               Max(p.shape.hi, p.shape.hi - p.move) + margin};
   if (!p.shape.IsFinite()) b.lo.x = std::numeric_limits<float>::quiet_NaN();
   return b;
-}
-
-// Running behaviours of one object, in component order, until the object is gone.
-template <class F>
-void ForRunning(SceneObject& object, F&& f) {
-  for (std::size_t i = 0; i < object.ComponentCount() && object.IsAlive(); ++i) {
-    Behaviour& b = object.ComponentAt(i);
-    if (b.IsRunning()) f(b);
-  }
-}
-
-// The object whose behaviours hear about a collider besides its own: its body's or mover's.
-SceneObject* OwnerObject(const Collider& c) {
-  if (RigidBody* body = c.Body()) return &body->Object();
-  if (KinematicMover* mover = c.Object().ComponentInAncestors<KinematicMover>())
-    return &mover->Object();
-  return nullptr;
-}
-
-// Appends the keys of `from` that are missing in `other` (both sorted).
-void Missing(const std::vector<std::uint64_t>& from, const std::vector<std::uint64_t>& other,
-             std::vector<std::uint64_t>& out) {
-  out.clear();
-  std::set_difference(from.begin(), from.end(), other.begin(), other.end(),
-                      std::back_inserter(out));
 }
 
 // What the step needs of a collider's own settings, copied when it joins or is reshaped.
@@ -294,7 +237,7 @@ void PhysicsSystem::PhysicsStep(double step) {
   FindContacts();
   ResolveContacts();
   SettleBodies();
-  DiffAndDeliver();
+  events_.Deliver(live_, next_id_);
 }
 
 void PhysicsSystem::ResolveOwners() {
@@ -355,9 +298,9 @@ void PhysicsSystem::MoveBodies(float h) {
     // One body is too much work for the processor to reach the next one's objects by itself:
     // they are fetched ahead, the body first, then the object it leads to.
     if (const std::size_t on = b + 2 * kFetchAhead; on < bodies_.size())
-      Fetch(bodies_[on], sizeof(RigidBody));
+      FetchBytes(bodies_[on], sizeof(RigidBody));
     if (const std::size_t on = b + kFetchAhead; on < bodies_.size())
-      Fetch(&bodies_[on]->Object(), sizeof(SceneObject));
+      FetchBytes(&bodies_[on]->Object(), sizeof(SceneObject));
     if (!nested_bodies_) Integrate(b, h);
     PlaceMoving(body_first_[b], body_first_[b + 1]);
     RestOnGround(b);
@@ -482,8 +425,7 @@ void PhysicsSystem::ConsiderPair(const Placed& a, std::uint32_t ai, const Placed
   if (a.trigger || b.trigger) {
     if (a.trigger && b.trigger) return;
     if (!a.moving && !b.moving) return;
-    if (TouchedDuringStep(a.shape, a.move, b.shape, b.move))
-      overlaps_.push_back(PairKey(a.id, b.id));
+    if (TouchedDuringStep(a.shape, a.move, b.shape, b.move)) events_.Overlap(a.id, b.id);
     return;
   }
   if (!IsDynamic(a.body) && !IsDynamic(b.body)) return;
@@ -492,11 +434,12 @@ void PhysicsSystem::ConsiderPair(const Placed& a, std::uint32_t ai, const Placed
   const Placed& first = flip ? b : a;
   const Placed& second = flip ? a : b;
   if (auto touch = Penetrate(first.shape, second.shape, kContactMargin))
-    contacts_.push_back({PairKey(a.id, b.id), flip ? bi : ai, flip ? ai : bi, *touch});
+    contacts_.push_back(
+        {PhysicsEvents::PairKey(a.id, b.id), flip ? bi : ai, flip ? ai : bi, *touch});
 }
 
 void PhysicsSystem::FindContacts() {
-  overlaps_.clear();
+  events_.BeginStep();
   contacts_.clear();
   moving_grid_.Build(moving_bounds_);
   if (fixed_changed_) RebuildFixedGrid();
@@ -523,17 +466,12 @@ void PhysicsSystem::FindContacts() {
     const std::uint32_t f = PhysicsBroadPhase::Second(candidates_[n]);
     ConsiderPair(placed_[i], i, fixed_placed_[f], fixed_index_[f]);
   }
-  SortKeys(overlaps_, sort_scratch_, next_id_);
   std::sort(contacts_.begin(), contacts_.end(),
             [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
 void PhysicsSystem::ResolveContacts() {
-  collisions_.clear();
-  touching_.clear();
-  std::size_t last = 0;
   for (const Contact& c : contacts_) {
-    touching_.push_back(c.key);
     const Placed& a = placed_[c.a];
     const Placed& b = placed_[c.b];
     RigidBody* ba = IsDynamic(a.body) ? bodies_[a.body] : nullptr;
@@ -545,9 +483,7 @@ void PhysicsSystem::ResolveContacts() {
     const Vector3 vb = bb ? bb->velocity_ : Vector3::Zero();
     const Vector3 relative = va - vb;
     // Raised only when the two start touching.
-    while (last < last_touching_.size() && last_touching_[last] < c.key) ++last;
-    if (last == last_touching_.size() || last_touching_[last] != c.key)
-      collisions_.push_back({a.id, b.id, relative, c.touch.point, n});
+    if (events_.Touching(c.key)) events_.Collided({a.id, b.id, relative, c.touch.point, n});
     const float inv = inv_a + inv_b;
     if (inv <= 0) continue;
     if (c.touch.depth > 0) {
@@ -580,84 +516,6 @@ void PhysicsSystem::SettleBodies() {
     body.Object().Position(body.Object().Position() + s.push);
     for (std::uint32_t k = body_first_[b]; k < body_first_[b + 1]; ++k)
       placed_[moving_index_[k]].shape.Shift(s.push);
-  }
-}
-
-void PhysicsSystem::DiffAndDeliver() {
-  Missing(last_overlaps_, overlaps_, leaves_);
-  Missing(overlaps_, last_overlaps_, enters_);
-  last_overlaps_.swap(overlaps_);
-  last_touching_.swap(touching_);
-  // Hooks may make colliders join or leave: from here on only ids are trusted. The colliders of
-  // events a little further on are fetched ahead, by address only, as they may be gone by then.
-  const auto deliver = [this](const std::vector<std::uint64_t>& keys, bool entered) {
-    for (std::size_t n = 0; n < keys.size(); ++n) {
-      if (n + 2 * kFetchAhead < keys.size()) {
-        live_.Fetch(Low(keys[n + 2 * kFetchAhead]));
-        live_.Fetch(High(keys[n + 2 * kFetchAhead]));
-      }
-      if (n + kFetchAhead < keys.size())
-        for (std::uint32_t id : {Low(keys[n + kFetchAhead]), High(keys[n + kFetchAhead])})
-          if (const Collider* c = live_.Find(id)) Fetch(c, sizeof(Collider));
-      DeliverVolume(Low(keys[n]), High(keys[n]), entered);
-    }
-  };
-  deliver(leaves_, false);
-  deliver(enters_, true);
-  std::vector<CollisionEvent> collisions;
-  collisions.swap(collisions_);
-  for (const CollisionEvent& e : collisions) DeliverCollision(e);
-  collisions.clear();
-  collisions_.swap(collisions);
-}
-
-void PhysicsSystem::DeliverVolume(std::uint32_t a, std::uint32_t b, bool entered) {
-  Collider* ca = Live(a);
-  Collider* cb = Live(b);
-  // Gone or switched off earlier in this batch: the contact ended silently.
-  if (!ca || !cb || !ca->IsRunning() || !cb->IsRunning()) return;
-  // The trigger's side hears first.
-  if (!ca->IsTrigger() && cb->IsTrigger()) std::swap(ca, cb);
-  auto tell = [entered](SceneObject& object, Collider& other) {
-    ForRunning(object, [&](Behaviour& behaviour) {
-      if (entered) {
-        behaviour.OnVolumeEntered(other);
-      } else {
-        behaviour.OnVolumeLeft(other);
-      }
-    });
-  };
-  Collider* sides[2][2] = {{ca, cb}, {cb, ca}};
-  for (auto& side : sides) {
-    Collider& self = *side[0];
-    Collider& other = *side[1];
-    SceneObject& own = self.Object();
-    SceneObject* owner = OwnerObject(self);
-    tell(own, other);
-    if (owner && owner != &own && owner->IsAlive()) tell(*owner, other);
-  }
-}
-
-void PhysicsSystem::DeliverCollision(const CollisionEvent& e) {
-  Collider* ca = Live(e.a);
-  Collider* cb = Live(e.b);
-  if (!ca || !cb || !ca->IsRunning() || !cb->IsRunning()) return;
-  const Collision for_a{ca, cb, e.relative_velocity, e.point, e.normal};
-  const Collision for_b{cb, ca, -e.relative_velocity, e.point, -e.normal};
-  const std::pair<Collider*, const Collision*> sides[2] = {{ca, &for_a}, {cb, &for_b}};
-  for (const auto& [self, collision] : sides) {
-    if (!self->IsAlive()) continue;
-    SceneObject& own = self->Object();
-    RigidBody* body = self->Body();
-    SceneObject* owner = OwnerObject(*self);
-    ForRunning(own, [collision = collision](Behaviour& b) { b.OnCollision(*collision); });
-    if (owner && owner != &own && owner->IsAlive())
-      ForRunning(*owner, [collision = collision](Behaviour& b) { b.OnCollision(*collision); });
-    if (body && body->IsRunning() && body->CollisionHook()) {
-      // A copy: the hook may replace itself.
-      const std::function<void(const Collision&)> hook = body->CollisionHook();
-      hook(*collision);
-    }
   }
 }
 

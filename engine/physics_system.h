@@ -1,12 +1,11 @@
 #pragma once
 // The physics step. Each fixed step it moves the running rigid bodies (gravity, drag, velocity,
 // resting on the ground), pushes apart solid colliders where a moving body is involved, and then
-// reports what changed:
-//  - Trigger contacts are a sorted set of collider-id pairs, found by sweeping each collider
-//    from where the last step left it to where it is now, so a fast body cannot pass through a
-//    thin volume unseen. The set is diffed with the last step's: all leaves, then all enters,
-//    each in id order.
-//  - Collision events are raised when two solid colliders start touching, after the triggers.
+// hands what it found to PhysicsEvents, which reports what changed:
+//  - Trigger contacts are found by sweeping each collider from where the last step left it to
+//    where it is now, so a fast body cannot pass through a thin volume unseen.
+//  - Solid contacts are found on the shapes after the move; a collision is raised when two
+//    start touching.
 // Ids are handed out afresh each time a collider joins, so an object that was switched off and
 // on again meets its volumes anew, and pairs of a collider that left end without an event.
 // Candidate pairs come from grids (PhysicsBroadPhase), never from testing all pairs: one of the
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/physics_broad_phase.h"
+#include "engine/physics_events.h"
 #include "engine/physics_id_table.h"
 #include "engine/physics_shapes.h"
 #include "platform/physics.h"
@@ -104,11 +104,6 @@ class PhysicsSystem final : public EngineSystem, public Physics {
     std::uint32_t a, b;  // indices in placed_; a has the lower id
     Penetration touch;   // normal from b towards a
   };
-  struct CollisionEvent {
-    std::uint32_t a, b;         // ids
-    Vector3 relative_velocity;  // a's minus b's
-    Vector3 point, normal;      // normal from b towards a
-  };
 
   void ResolveOwners();
   void MoveBodies(float h);
@@ -122,9 +117,6 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   void FindContacts();
   void ResolveContacts();
   void SettleBodies();
-  void DiffAndDeliver();
-  void DeliverVolume(std::uint32_t a, std::uint32_t b, bool entered);
-  void DeliverCollision(const CollisionEvent& e);
   bool IsDynamic(std::int32_t body) const;
   Collider* Live(std::uint32_t id) const;
 
@@ -158,10 +150,7 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   std::vector<std::uint64_t> candidates_;  // pairs of placed_ indices
   std::vector<BodyStep> body_steps_;       // index for index with bodies_
   std::vector<Contact> contacts_;
-  std::vector<std::uint64_t> overlaps_, last_overlaps_, sort_scratch_;
-  std::vector<std::uint64_t> touching_, last_touching_;
-  std::vector<std::uint64_t> leaves_, enters_;
-  std::vector<CollisionEvent> collisions_;
+  PhysicsEvents events_;
 };
 
 }  // namespace police
