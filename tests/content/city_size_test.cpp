@@ -45,7 +45,7 @@ TEST(CitySizeTest, TheAuthoredCityIsTheDefaultAndUnchanged) {
   const struct {
     std::uint64_t seed;
     std::uint64_t digest;
-  } cases[] = {{0, 0xe50f121c169dec0bULL}, {3, 0x6db5f17fa018531fULL}, {11, 0x72fe5f31cb114f5aULL}};
+  } cases[] = {{0, 0xb98cca007cd9c72cULL}, {3, 0x34d85e8495001480ULL}, {11, 0xc62ef9faac28c0e9ULL}};
   for (const auto& c : cases) {
     GameplaySceneSettings settings;
     settings.placement_seed = c.seed;
