@@ -67,6 +67,13 @@ void AddDataDir(CLI::App& app, Options& options) {
       ->capture_default_str();
 }
 
+void AddRecord(CLI::App& app, Options& options) {
+  app.add_option("--record", options.record,
+                 "Record the play to FILE: its inputs and a digest of every frame (police-game "
+                 "replay FILE plays it back)")
+      ->type_name("FILE");
+}
+
 void AddPlayOptions(CLI::App& app, Options& options) {
   AddDataDir(app, options);
   app.add_option("--seed", options.seed, "Seed of the game's random numbers")
@@ -110,6 +117,7 @@ void AddPlayOptions(CLI::App& app, Options& options) {
                  "embedded feed)")
       ->type_name("URL")
       ->check(kFeedUrl);
+  AddRecord(app, options);
   // Not for players: an empty group keeps it out of --help.
   app.add_option("--trace-store", options.store_trace)->group("");
 }
@@ -202,6 +210,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
       ->add_option("--screenshot", options.screenshot,
                    "Write the frame at which the window closes to FILE.png")
       ->type_name("FILE");
+  AddRecord(*window, options);
   return window;
 }
 
@@ -213,6 +222,18 @@ CLI::App* AddMapCommand(CLI::App& cli, Options& options) {
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
   return map;
+}
+
+CLI::App* AddReplayCommand(CLI::App& cli, Options& options) {
+  CLI::App* replay = cli.add_subcommand(
+      "replay", "Play a recording back and say whether every frame comes out the same");
+  replay->add_option("FILE", options.recording, "The recording")->required();
+  CLI::Option* window =
+      replay->add_flag("--window", options.replay_window, "Show the replay in a window");
+  replay->add_option("--out", options.out, "Write the last frame replayed to PICTURE.png")
+      ->type_name("PICTURE")
+      ->excludes(window);
+  return replay;
 }
 
 std::string HelpFooter() {
@@ -240,7 +261,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                   {Command::Missions, AddMissionsCommand(cli, options)},
                   {Command::Feed, AddFeedCommand(cli, options.feed)},
                   {Command::Window, AddWindowCommand(cli, options)},
-                  {Command::Map, AddMapCommand(cli, options)}};
+                  {Command::Map, AddMapCommand(cli, options)},
+                  {Command::Replay, AddReplayCommand(cli, options)}};
 
   try {
     cli.parse(argc, argv);

@@ -7,6 +7,7 @@
 #include "app/play.h"
 #include "app/prefs_command.h"
 #include "desktop/map_command.h"
+#include "desktop/replay_view.h"
 #include "desktop/window_command.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
       return police::RunWindowCommand(options);
     case police::Command::Map:
       return police::RunMapCommand(options);
+    case police::Command::Replay:
+      return police::RunReplayView(options);
     case police::Command::Play:
       break;
   }
