@@ -72,7 +72,7 @@ InputEvent ToEvent(const World& world, const InputSystem::QueuedInput& q) {
   static constexpr K kinds[] = {K::TouchDown, K::TouchMoveTo, K::TouchMoveBy, K::TouchUp,
                                 K::TouchCancel, K::Key,       K::Button,      K::Slider};
   e.kind = kinds[static_cast<int>(q.kind)];
-  e.finger = q.finger;
+  e.finger = q.finger < 0 ? 0 : q.finger;
   e.x = q.point.x;
   e.y = q.point.y;
   e.key = static_cast<std::uint8_t>(q.key);

@@ -265,9 +265,6 @@ void PutInput(std::string& out, const InputEvent& e) {
   out.push_back(static_cast<char>(e.kind));
   switch (e.kind) {
     case K::TouchDown:
-      PutFloat(out, e.x);
-      PutFloat(out, e.y);
-      break;
     case K::TouchMoveTo:
     case K::TouchMoveBy:
       PutSigned(out, e.finger);
@@ -300,9 +297,6 @@ InputEvent GetInput(Reader& in) {
   e.kind = static_cast<K>(kind);
   switch (e.kind) {
     case K::TouchDown:
-      e.x = in.Float();
-      e.y = in.Float();
-      break;
     case K::TouchMoveTo:
     case K::TouchMoveBy:
       e.finger = static_cast<std::int32_t>(in.Signed());
@@ -478,6 +472,7 @@ std::string Parse(std::string_view bytes, Recording& out) {
     return "the recording is of format version " + std::to_string(version) +
            "; this build reads version " + std::to_string(kFormatVersion) + " only";
   bool haveHeader = false;
+  bool complete = false;
   FrameCoding state;
   while (!in.AtEnd()) {
     const char tag = static_cast<char>(in.Byte());
@@ -507,6 +502,9 @@ std::string Parse(std::string_view bytes, Recording& out) {
       ok = DecodeChunk(block, out.sessions.back(), state);
     } else if (tag == 'E' && !out.sessions.empty()) {
       out.sessions.back().ended = true;
+    } else if (tag == 'Z') {
+      complete = true;
+      break;
     } else {
       ok = false;
     }
@@ -516,7 +514,7 @@ std::string Parse(std::string_view bytes, Recording& out) {
     }
   }
   if (!haveHeader) return "the recording is cut short before its header";
-  if (!out.sessions.empty() && !out.sessions.back().ended) out.cut_short = true;
+  if (!complete) out.cut_short = true;
   return {};
 }
 
@@ -598,7 +596,10 @@ void Writer::EndSession() {
 }
 
 bool Writer::Close() {
+  if (closed_ || (file_ == nullptr && !in_memory_)) return error_.empty();
+  closed_ = true;
   FlushChunk();
+  Block('Z', {});
   if (file_ != nullptr) {
     if (std::fclose(file_) != 0 && error_.empty())
       error_ = std::string("cannot write the recording: ") + std::strerror(errno);

@@ -5,7 +5,7 @@
 //
 // Layout: the magic "PGREC\n", the format version (varint), then blocks of
 // [tag byte][varint length][payload]: one header, then per session a start, chunks of frames
-// and an end. A chunk holds up to kFramesPerChunk frames, deflated together (the steering and
+// and an end, and last an end of the recording (whose absence says the file was cut short). A chunk holds up to kFramesPerChunk frames, deflated together (the steering and
 // the per-frame digests dominate; the flags around them pack well). The length prefix makes a
 // file cut short by a kill readable up to its last whole block: the frames of an unfinished
 // chunk are lost, at most four seconds of play.
@@ -143,7 +143,7 @@ struct Session {
 struct Recording {
   Header header;
   std::vector<Session> sessions;
-  bool cut_short = false;  // the file ended inside a block (or lacks a session's end)
+  bool cut_short = false;  // the file lacks its end: a kill stopped it
 };
 
 // Empty on success, else why the file cannot be read (not a recording, another version, damaged
@@ -181,6 +181,7 @@ class Writer {
 
   std::FILE* file_ = nullptr;
   bool in_memory_ = false;
+  bool closed_ = false;
   std::string memory_;
   std::string error_;
   std::string chunk_;  // encoded frames not yet written
