@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <bit>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 
@@ -48,13 +49,19 @@ void PutFloat(std::string& out, float f) {
   PutFixed(out, bits, 4);
 }
 
+// Clock readings from a damaged file may be anything: their sums wrap instead of overflowing.
+Ticks Add(Ticks a, Ticks b) {
+  return static_cast<Ticks>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
 // Floats as integers in the order of their values, so that near values are near integers.
 std::int64_t Ordered(float f) {
   const auto bits = std::bit_cast<std::uint32_t>(f);
   return bits >> 31 ? -static_cast<std::int64_t>(bits & 0x7fffffffu) : bits;
 }
 float FromOrdered(std::int64_t v) {
-  const std::uint32_t magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v) & 0x7fffffffu;
+  const std::uint64_t u = static_cast<std::uint64_t>(v);
+  const auto magnitude = static_cast<std::uint32_t>((v < 0 ? 0 - u : u) & 0x7fffffffu);
   return std::bit_cast<float>(v < 0 ? magnitude | 0x80000000u : magnitude);
 }
 
@@ -111,7 +118,7 @@ class Reader {
     if (pos_ < bytes_.size() && bytes_[pos_] == 4) {
       ++pos_;
       const std::int64_t predicted = 2 * Ordered(last[1]) - Ordered(last[0]);
-      return FromOrdered(predicted + Signed());
+      return FromOrdered(Add(predicted, Signed()));
     }
     return Float();
   }
@@ -348,7 +355,9 @@ void EncodeFrame(std::string& out, const Frame& f, FrameCoding& s) {
       if ((axesChanged >> a) & 1) PutAxis(out, f.axes[a], s.history[a]);
   }
   if (flags & kHasStep) PutFixed(out, std::bit_cast<std::uint64_t>(f.step), 8);
-  if (flags & kHasClock) PutSigned(out, f.clock - predicted);
+  if (flags & kHasClock)
+    PutSigned(out, static_cast<std::int64_t>(static_cast<std::uint64_t>(f.clock) -
+                                             static_cast<std::uint64_t>(predicted)));
   if (flags & kHasAnswers) {
     PutVarint(out, f.answers.size());
     for (const WebAnswer& a : f.answers) PutAnswer(out, a);
@@ -387,7 +396,7 @@ bool DecodeFrame(Reader& in, Frame& f, FrameCoding& s) {
   f.step = flags & kHasStep ? std::bit_cast<double>(in.Fixed(8)) : s.step;
   const double real = NextReal(s, f.step);
   f.clock = PredictClock(s.clock, s.real, real);
-  if (flags & kHasClock) f.clock += in.Signed();
+  if (flags & kHasClock) f.clock = Add(f.clock, in.Signed());
   if (flags & kHasAnswers)
     for (std::uint64_t i = 0, n = in.Count(5); i < n && !in.Failed(); ++i)
       f.answers.push_back(GetAnswer(in));
@@ -460,7 +469,11 @@ std::string Header::Setting(std::string_view name, std::string_view fallback) co
 }
 
 Ticks PredictClock(Ticks previous, double previousReal, double real) {
-  return previous + (timespan::FromSeconds(real) - timespan::FromSeconds(previousReal));
+  // Beyond a few thousand years (or not a number) a step predicts nothing: no tick conversion
+  // can overflow, whatever a damaged file holds.
+  constexpr double kLongest = 1e11;
+  if (!(std::fabs(real) < kLongest) || !(std::fabs(previousReal) < kLongest)) return previous;
+  return Add(previous, timespan::FromSeconds(real) - timespan::FromSeconds(previousReal));
 }
 
 std::string Parse(std::string_view bytes, Recording& out) {
