@@ -114,8 +114,8 @@ void ApplyAxes(World& world, std::uint8_t changed, const recording::Axes& axes) 
   const HeldAxes now = ReadAxes(world);
   auto differs = [&](Axis a) {
     const auto i = static_cast<std::size_t>(a);
-    return ((changed >> i) & 1) && std::bit_cast<std::uint32_t>(axes[i]) !=
-                                       std::bit_cast<std::uint32_t>(now.axes[i]);
+    return ((changed >> i) & 1) &&
+           std::bit_cast<std::uint32_t>(axes[i]) != std::bit_cast<std::uint32_t>(now.axes[i]);
   };
   auto value = [&](Axis a, float held) {
     const auto i = static_cast<std::size_t>(a);

@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrefix = "session-";
 constexpr std::string_view kSuffix = ".rec";
 
-fs::path Folder(const std::string& dataDirectory) {
-  return fs::path(dataDirectory) / "recordings";
-}
+fs::path Folder(const std::string& dataDirectory) { return fs::path(dataDirectory) / "recordings"; }
 
 }  // namespace
 

@@ -72,8 +72,8 @@ std::string ReplayResult::Line() const {
   if (identical)
     return (stopped ? "stopped; identical through frame " : "identical through frame ") +
            std::to_string(frames);
-  return "frame " + std::to_string(differing_frame) + " (day " + std::to_string(day) +
-         ", frame " + std::to_string(session_frame) + " of its session) differs: " + what;
+  return "frame " + std::to_string(differing_frame) + " (day " + std::to_string(day) + ", frame " +
+         std::to_string(session_frame) + " of its session) differs: " + what;
 }
 
 ReplayResult Replay(const recording::Recording& rec, const std::string& workDirectory,

@@ -13,7 +13,7 @@ namespace police {
 
 struct ReplayResult {
   bool identical = true;
-  bool stopped = false;  // by the after-frame hook (the window was closed)
+  bool stopped = false;      // by the after-frame hook (the window was closed)
   std::uint64_t frames = 0;  // frames replayed, over all sessions
   double game_seconds = 0;
   // The first frame that differs: its number over the whole recording (1 on), its session's

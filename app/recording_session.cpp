@@ -69,8 +69,8 @@ InputEvent ToEvent(const World& world, const InputSystem::QueuedInput& q) {
   using Q = InputSystem::Queued;
   using K = InputEvent::Kind;
   InputEvent e;
-  static constexpr K kinds[] = {K::TouchDown, K::TouchMoveTo, K::TouchMoveBy, K::TouchUp,
-                                K::TouchCancel, K::Key,       K::Button,      K::Slider};
+  static constexpr K kinds[] = {K::TouchDown,   K::TouchMoveTo, K::TouchMoveBy, K::TouchUp,
+                                K::TouchCancel, K::Key,         K::Button,      K::Slider};
   e.kind = kinds[static_cast<int>(q.kind)];
   e.finger = q.finger < 0 ? 0 : q.finger;
   e.x = q.point.x;
@@ -232,12 +232,9 @@ Behaviour* Resolve(const World& world, const recording::ComponentPath& path) {
 
 SessionRecorder::SessionRecorder(
     recording::Writer& writer, PreferenceStore& store,
-    std::vector<std::pair<std::string, recording::StoreValue>> storeValues,
-    const LocalClock& clock, const std::string& dataDirectory, int day)
-    : writer_(writer),
-      store_(store, storeValues),
-      clock_(&clock),
-      data_directory_(dataDirectory) {
+    std::vector<std::pair<std::string, recording::StoreValue>> storeValues, const LocalClock& clock,
+    const std::string& dataDirectory, int day)
+    : writer_(writer), store_(store, storeValues), clock_(&clock), data_directory_(dataDirectory) {
   start_.day = static_cast<std::uint32_t>(day);
   start_.store = std::move(storeValues);
   start_.cache = CacheFiles(dataDirectory);
@@ -252,9 +249,8 @@ void SessionRecorder::Attach(World& world, EngineSystems& systems, Runner& runne
   web_ = std::make_unique<RecordedWebRequests>(world, systems.web, systems.web,
                                                BuildContent(data_directory_));
   web_->TakePlaceOf(systems.web, {&systems.bridge});
-  input_->Observe([this](const InputSystem::QueuedInput& q) {
-    queued_.push_back(ToEvent(*world_, q));
-  });
+  input_->Observe(
+      [this](const InputSystem::QueuedInput& q) { queued_.push_back(ToEvent(*world_, q)); });
   runner.Observe(this);
 }
 

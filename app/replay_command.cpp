@@ -16,7 +16,8 @@ namespace {
 struct WorkDirectory {
   std::string path;
   WorkDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "police-replay-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "police-replay-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path = pattern;
   }
   ~WorkDirectory() {
@@ -46,8 +47,7 @@ int RunReplayCommand(const Options& options, const ReplayHooks& hooks) {
                  options.recording.c_str(), frames);
   if (rec.header.build_version != POLICE_GAME_VERSION)
     std::fprintf(stderr, "police-game: %s was recorded by police-game %s; this is %s\n",
-                 options.recording.c_str(), rec.header.build_version.c_str(),
-                 POLICE_GAME_VERSION);
+                 options.recording.c_str(), rec.header.build_version.c_str(), POLICE_GAME_VERSION);
   WorkDirectory work;
   if (work.path.empty()) {
     std::fprintf(stderr, "police-game: cannot make a directory for the replay\n");

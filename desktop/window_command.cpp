@@ -109,9 +109,9 @@ int RunWindowCommand(const Options& options) {
   recording::Writer recording;
   const std::string recordPath =
       options.record.empty() ? NewSessionRecording(options.data_dir, error) : options.record;
-  const bool recorded = !recordPath.empty() &&
-                        recording.Open(recordPath, HeaderFor(options, "window", EmbeddedFeedUrl()),
-                                       error);
+  const bool recorded =
+      !recordPath.empty() &&
+      recording.Open(recordPath, HeaderFor(options, "window", EmbeddedFeedUrl()), error);
   if (!recorded && !options.record.empty()) {
     log.Diagnostics().Error(error);
     return exit_status::kReportNotWritten;

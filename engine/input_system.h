@@ -45,7 +45,16 @@ class InputSystem final : public EngineSystem, public TouchInput {
   bool Idle() const;
 
   // Everything queued, as it is queued: a recording keeps it to queue it again on replay.
-  enum class Queued { TouchDown, TouchMoveTo, TouchMoveBy, TouchUp, TouchCancel, Key, Button, Slider };
+  enum class Queued {
+    TouchDown,
+    TouchMoveTo,
+    TouchMoveBy,
+    TouchUp,
+    TouchCancel,
+    Key,
+    Button,
+    Slider
+  };
   struct QueuedInput {
     Queued kind;
     int finger = -1;
@@ -53,7 +62,9 @@ class InputSystem final : public EngineSystem, public TouchInput {
     Key key = Key::Back;
     const Behaviour* target = nullptr;  // the button or slider (nullptr when already gone)
   };
-  void Observe(std::function<void(const QueuedInput&)> observer) { observer_ = std::move(observer); }
+  void Observe(std::function<void(const QueuedInput&)> observer) {
+    observer_ = std::move(observer);
+  }
 
   void DeliverInput() override;
 

@@ -94,8 +94,7 @@ recording::WebAnswer RecordedWebRequests::Answer(std::uint32_t request, bool atO
   a.at_once = atOnce;
   a.url = content_.portable_url ? content_.portable_url(url) : url;
   a.error = done.Error();
-  if (content_.find && done.Error().empty() &&
-      content_.find(done.Body(), a.body, a.body_digest)) {
+  if (content_.find && done.Error().empty() && content_.find(done.Body(), a.body, a.body_digest)) {
     a.from_content = true;
   } else {
     a.body = done.Body();

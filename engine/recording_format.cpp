@@ -3,8 +3,8 @@
 #include <zlib.h>
 
 #include <bit>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace police::recording {

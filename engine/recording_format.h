@@ -5,10 +5,11 @@
 //
 // Layout: the magic "PGREC\n", the format version (varint), then blocks of
 // [tag byte][varint length][payload]: one header, then per session a start, chunks of frames
-// and an end, and last an end of the recording (whose absence says the file was cut short). A chunk holds up to kFramesPerChunk frames, deflated together (the steering and
-// the per-frame digests dominate; the flags around them pack well). The length prefix makes a
-// file cut short by a kill readable up to its last whole block: the frames of an unfinished
-// chunk are lost, at most four seconds of play.
+// and an end, and last an end of the recording (whose absence says the file was cut short). A chunk
+// holds up to kFramesPerChunk frames, deflated together (the steering and the per-frame digests
+// dominate; the flags around them pack well). The length prefix makes a file cut short by a kill
+// readable up to its last whole block: the frames of an unfinished chunk are lost, at most four
+// seconds of play.
 //
 // A frame's record: the inputs queued for it, the player's axes that changed, its real step
 // (when it changed), the device clock against its prediction, the web requests that finished
@@ -18,8 +19,8 @@
 // the checkpoint bounds what can slip through to a second.
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,8 +120,8 @@ struct Frame {
   Ticks clock = 0;                // the device clock during the frame
   std::vector<WebAnswer> answers;
   std::array<std::uint8_t, kCategories> digests{};  // low 8 bits of each category's digest
-  std::uint8_t digests_changed = 0;                  // bit per Category
-  std::optional<std::uint64_t> checkpoint;           // the whole state digest
+  std::uint8_t digests_changed = 0;                 // bit per Category
+  std::optional<std::uint64_t> checkpoint;          // the whole state digest
 };
 
 // What the previous frame of a session left, for the delta coding of the next.

@@ -473,8 +473,7 @@ std::vector<std::pair<std::string, SqlitePreferenceStore::Value>> SqlitePreferen
   std::vector<std::pair<std::string, Value>> out;
   for (const auto& [key, entry] : values_)
     if (entry.present) out.emplace_back(key, entry.value);
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
 }
 

@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSameFrames(rec, again);
   // Without its last byte the end block is gone.
   Recording shorter;
-  FUZZ_CHECK(Parse(std::string_view(writer.Bytes()).substr(0, writer.Bytes().size() - 1),
-                   shorter)
+  FUZZ_CHECK(Parse(std::string_view(writer.Bytes()).substr(0, writer.Bytes().size() - 1), shorter)
                  .empty());
   FUZZ_CHECK(shorter.cut_short);
   return 0;

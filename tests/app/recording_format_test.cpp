@@ -35,12 +35,13 @@ Frame MakeFrame(int i) {
     InputEvent up{InputEvent::Kind::TouchUp, i / 7, 0, 0, 0, {}};
     f.inputs = {down, move, key, button, slider, up};
   }
-  f.axes_changed = static_cast<std::uint8_t>(i % 3 == 0 ? 0x3f : 1u << static_cast<int>(Axis::Steer));
+  f.axes_changed =
+      static_cast<std::uint8_t>(i % 3 == 0 ? 0x3f : 1u << static_cast<int>(Axis::Steer));
   f.axes = {0.5f, -0.25f, 1.0f, i % 2 ? 1.0f : 0.0f, 0.0f, 0.01f * static_cast<float>(i % 90)};
   if (i % 11 == 0)
-    f.answers.push_back({static_cast<std::uint32_t>(i), i % 2 == 0, "http://x.example/" +
-                                                                        std::to_string(i),
-                         i % 3 ? "" : "timed out", i % 5 == 0, "body" + std::to_string(i), 42});
+    f.answers.push_back({static_cast<std::uint32_t>(i), i % 2 == 0,
+                         "http://x.example/" + std::to_string(i), i % 3 ? "" : "timed out",
+                         i % 5 == 0, "body" + std::to_string(i), 42});
   for (std::size_t c = 0; c < kCategories; ++c)
     f.digests[c] = static_cast<std::uint8_t>(c == 0 ? i * 37 : i / (10 * (c + 1)));
   return f;
@@ -165,7 +166,8 @@ TEST(RecordingFormat, RefusesOtherVersionsAndOtherFiles) {
   std::string bytes = WriteSome().bytes;
   bytes[kMagic.size()] = static_cast<char>(kFormatVersion + 1);
   Recording rec;
-  EXPECT_EQ(Parse(bytes, rec), "the recording is of format version 2; this build reads version 1 only");
+  EXPECT_EQ(Parse(bytes, rec),
+            "the recording is of format version 2; this build reads version 1 only");
   EXPECT_EQ(Parse("SQLite format 3", rec), "not a recording of this game");
   EXPECT_EQ(Parse("", rec), "not a recording of this game");
   EXPECT_EQ(Parse(kMagic, rec), "the recording is cut short before its header");

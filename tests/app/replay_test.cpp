@@ -82,12 +82,10 @@ TEST_F(Replays, AChangedDigestFailsAtItsFrameAndSaysWhatDiffers) {
     Category category;
     std::size_t frame;  // 1 on
     const char* what;
-  } cases[] = {{Category::Bodies, 2500, "moving bodies"},
-               {Category::Cash, 1200, "cash"},
-               {Category::Store, 40, "store values"},
-               {Category::Panels, 3001, "panels"},
-               {Category::Mission, 4321, "mission state"},
-               {Category::Scene, 7, "scene and time scale"}};
+  } cases[] = {
+      {Category::Bodies, 2500, "moving bodies"},  {Category::Cash, 1200, "cash"},
+      {Category::Store, 40, "store values"},      {Category::Panels, 3001, "panels"},
+      {Category::Mission, 4321, "mission state"}, {Category::Scene, 7, "scene and time scale"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     recording::Recording rec = Parsed();
@@ -147,8 +145,9 @@ TEST_F(Replays, TheProgramSaysWhatItFoundAndExitsWithItsStatus) {
   EXPECT_TRUE(testing::Has(shortened.err, "was cut short; replaying its ")) << shortened.err;
   const testing::ProgramRun refused = program.Run({"replay", other.string()});
   EXPECT_EQ(refused.status, exit_status::kUsage);
-  EXPECT_TRUE(testing::Has(refused.err, "the recording is of format version 2; this build reads "
-                                        "version 1 only"))
+  EXPECT_TRUE(testing::Has(refused.err,
+                           "the recording is of format version 2; this build reads "
+                           "version 1 only"))
       << refused.err;
   const testing::ProgramRun missing = program.Run({"replay", (Folder() / "none.rec").string()});
   EXPECT_EQ(missing.status, exit_status::kUsage);
