@@ -48,6 +48,18 @@ std::string Wrapped(std::string_view frames) {
   return bytes;
 }
 
+// Field by field, floats by their bits (a NaN read back is the same NaN).
+bool SameInputs(const std::vector<InputEvent>& a, const std::vector<InputEvent>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].kind != b[i].kind || a[i].finger != b[i].finger || a[i].key != b[i].key ||
+        a[i].target != b[i].target ||
+        std::bit_cast<std::uint32_t>(a[i].x) != std::bit_cast<std::uint32_t>(b[i].x) ||
+        std::bit_cast<std::uint32_t>(a[i].y) != std::bit_cast<std::uint32_t>(b[i].y))
+      return false;
+  return true;
+}
+
 void CheckSameFrames(const Recording& a, const Recording& b) {
   FUZZ_CHECK(a.sessions.size() == b.sessions.size());
   for (std::size_t s = 0; s < a.sessions.size(); ++s) {
@@ -55,7 +67,7 @@ void CheckSameFrames(const Recording& a, const Recording& b) {
     const auto& fb = b.sessions[s].frames;
     FUZZ_CHECK(fa.size() == fb.size());
     for (std::size_t i = 0; i < fa.size(); ++i) {
-      FUZZ_CHECK(fa[i].inputs == fb[i].inputs);
+      FUZZ_CHECK(SameInputs(fa[i].inputs, fb[i].inputs));
       FUZZ_CHECK(fa[i].axes_changed == fb[i].axes_changed);
       FUZZ_CHECK(std::bit_cast<std::uint64_t>(fa[i].step) ==
                  std::bit_cast<std::uint64_t>(fb[i].step));
