@@ -76,7 +76,7 @@ InputEvent ToEvent(const World& world, const InputSystem::QueuedInput& q) {
   e.x = q.point.x;
   e.y = q.point.y;
   e.key = static_cast<std::uint8_t>(q.key);
-  if ((q.kind == Q::Button || q.kind == Q::Slider) && q.target) e.target = PathOf(world, *q.target);
+  if (q.kind == Q::Button || q.kind == Q::Slider) e.target = PathOf(world, *q.target);
   return e;
 }
 
@@ -249,8 +249,12 @@ void SessionRecorder::Attach(World& world, EngineSystems& systems, Runner& runne
   web_ = std::make_unique<RecordedWebRequests>(world, systems.web, systems.web,
                                                BuildContent(data_directory_));
   web_->TakePlaceOf(systems.web, {&systems.bridge});
-  input_->Observe(
-      [this](const InputSystem::QueuedInput& q) { queued_.push_back(ToEvent(*world_, q)); });
+  input_->Observe([this](const InputSystem::QueuedInput& q) {
+    // A press of a button already gone does nothing: there is nothing to press again.
+    const bool widget =
+        q.kind == InputSystem::Queued::Button || q.kind == InputSystem::Queued::Slider;
+    if (!widget || q.target) queued_.push_back(ToEvent(*world_, q));
+  });
   runner.Observe(this);
 }
 
