@@ -79,6 +79,13 @@ void AddCityBlocks(CLI::App& app, Options& options) {
       ->capture_default_str();
 }
 
+void AddRecord(CLI::App& app, Options& options) {
+  app.add_option("--record", options.record,
+                 "Record the play to FILE: its inputs and a digest of every frame (police-game "
+                 "replay FILE plays it back)")
+      ->type_name("FILE");
+}
+
 void AddPlayOptions(CLI::App& app, Options& options) {
   AddDataDir(app, options);
   AddCityBlocks(app, options);
@@ -123,6 +130,7 @@ void AddPlayOptions(CLI::App& app, Options& options) {
                  "embedded feed)")
       ->type_name("URL")
       ->check(kFeedUrl);
+  AddRecord(app, options);
   // Not for players: an empty group keeps it out of --help.
   app.add_option("--trace-store", options.store_trace)->group("");
 }
@@ -225,6 +233,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
                    "Write the frame at which the window closes to FILE.png")
       ->type_name("FILE");
   AddViewOptions(*window, options);
+  AddRecord(*window, options);
   return window;
 }
 
@@ -341,6 +350,18 @@ std::string NotTaken(const CLI::App& cli, const std::vector<std::string>& words,
   return "not expected: " + listed + hint + (hint.empty() ? "" : "?");
 }
 
+CLI::App* AddReplayCommand(CLI::App& cli, Options& options) {
+  CLI::App* replay = cli.add_subcommand(
+      "replay", "Play a recording back and say whether every frame comes out the same");
+  replay->add_option("FILE", options.recording, "The recording")->required();
+  CLI::Option* window =
+      replay->add_flag("--window", options.replay_window, "Show the replay in a window");
+  replay->add_option("--out", options.out, "Write the last frame replayed to PICTURE.png")
+      ->type_name("PICTURE")
+      ->excludes(window);
+  return replay;
+}
+
 std::string HelpFooter() {
   std::set<std::string_view> names;
   for (const MissionEntry& m : MissionCatalogue()) names.insert(ObjectiveName(m.objective));
@@ -367,7 +388,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                   {Command::Feed, AddFeedCommand(cli, options.feed)},
                   {Command::Window, AddWindowCommand(cli, options)},
                   {Command::Map, AddMapCommand(cli, options)},
-                  {Command::Shot, AddShotCommand(cli, options)}};
+                  {Command::Shot, AddShotCommand(cli, options)},
+                  {Command::Replay, AddReplayCommand(cli, options)}};
 
   try {
     cli.parse(argc, argv);

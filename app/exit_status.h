@@ -12,6 +12,8 @@ inline constexpr int kSaveNotKept = 4;
 // The report, or the picture of map and window --screenshot, could not be written.
 inline constexpr int kReportNotWritten = 5;
 inline constexpr int kNoWindow = 6;
+// replay: a frame came out differently from the recording.
+inline constexpr int kReplayDiffers = 7;
 
 inline constexpr const char* kTable =
     "Exit status:\n"
@@ -21,8 +23,9 @@ inline constexpr const char* kTable =
     "  2  usage error (map: a scene with nothing on the ground)\n"
     "  3  the data directory is busy: another police-game holds it\n"
     "  4  the save could not be kept\n"
-    "  5  the report (or the picture) could not be written\n"
-    "  6  the window could not be opened (no display answers, or no font)\n";
+    "  5  the report, the recording (or the picture) could not be written\n"
+    "  6  the window could not be opened (no display answers, or no font)\n"
+    "  7  replay: a frame differs from the recording\n";
 
 // After a play, the first that applies of 5, 4 and 1, else 0.
 constexpr int AfterPlay(bool reportWritten, bool saveKept, bool everyMissionWon) {

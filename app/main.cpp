@@ -8,6 +8,7 @@
 #include "app/prefs_command.h"
 #include "app/shot_command.h"
 #include "desktop/map_command.h"
+#include "desktop/replay_view.h"
 #include "desktop/window_command.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
       return police::RunMapCommand(options);
     case police::Command::Shot:
       return police::RunShotCommand(options);
+    case police::Command::Replay:
+      return police::RunReplayView(options);
     case police::Command::Play:
       break;
   }

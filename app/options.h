@@ -7,7 +7,7 @@
 
 namespace police {
 
-enum class Command { Play, Prefs, Missions, Feed, Window, Map, Shot };
+enum class Command { Play, Prefs, Missions, Feed, Window, Map, Shot, Replay };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
@@ -37,6 +37,11 @@ struct Options {
   // Hidden, for the kill tests: a file that gets the digest of the store's file after every
   // change (app/store_trace.h).
   std::string store_trace;
+  // play and window: a recording of the play to write (app/recording_session.h).
+  std::string record;
+  // replay: the recording, and whether to show it in the window.
+  std::string recording;
+  bool replay_window = false;
 
   PrefsAction prefs_action = PrefsAction::List;
   std::string key;

@@ -14,6 +14,7 @@
 #include "app/exit_status.h"
 #include "app/play_report.h"
 #include "app/play_session.h"
+#include "app/recording_session.h"
 #include "app/run_log.h"
 #include "app/store_trace.h"
 #include "content/mission_catalogue.h"
@@ -103,6 +104,13 @@ int RunPlay(const Options& options, PlayReport* out) {
     log.Diagnostics().Error(error);
     return exit_status::kReportNotWritten;
   }
+  std::string feedUrl = options.feed_url.empty() ? EmbeddedFeedUrl() : options.feed_url;
+  recording::Writer recording;
+  if (!options.record.empty() &&
+      !recording.Open(options.record, HeaderFor(options, "play", feedUrl), error)) {
+    log.Diagnostics().Error(error);
+    return exit_status::kReportNotWritten;
+  }
   log.OpenFile(options.data_dir);
   auto prefs = OpenSave(lock, options.data_dir, log.Diagnostics());
   std::unique_ptr<StoreTrace> trace;
@@ -130,14 +138,14 @@ int RunPlay(const Options& options, PlayReport* out) {
   report.starting_cash = prefs->GetInt("Cash", 0);
   // The game-time indicator stays out from between verbose log lines.
   Progress progress(options.quiet, !options.verbose && isatty(STDOUT_FILENO) != 0);
-  std::string feedUrl = options.feed_url.empty() ? EmbeddedFeedUrl() : options.feed_url;
   if (feedUrl.empty())
     log.Diagnostics().Error(
         "the embedded cross-promotion feed was not found; the menu asks the publisher's server");
   // Each session is one start of the app on the same store, a day after the previous one.
   for (int day = 1; day <= options.days; ++day) {
-    SessionOutcome session = PlaySession(
-        {day, options, missions, log.Game(), store, clock, random, app, progress, feedUrl});
+    SessionOutcome session =
+        PlaySession({day, options, missions, log.Game(), store, clock, random, app, progress,
+                     feedUrl, options.record.empty() ? nullptr : &recording, prefs.get()});
     store.Save();
     AddSession(report, std::move(session));
   }
@@ -153,6 +161,10 @@ int RunPlay(const Options& options, PlayReport* out) {
   bool reportWritten = true;
   if (!options.report.empty() && !reportFile.Write(report, error)) {
     log.Diagnostics().Error(error);
+    reportWritten = false;
+  }
+  if (!options.record.empty() && !recording.Close()) {
+    log.Diagnostics().Error(recording.Error());
     reportWritten = false;
   }
   if (out) *out = report;

@@ -6,6 +6,8 @@
 
 #include "ads/ads_manager_script.h"
 #include "app/device_clock.h"
+#include "app/recording_session.h"
+#include "app/sdk_scripts.h"
 #include "content/ads_manager_object.h"
 #include "content/gameplay_scene.h"
 #include "content/mission_catalogue.h"
@@ -93,27 +95,6 @@ std::string HouseAdsLine(const std::vector<HouseAdSeen>& seen) {
          " on the back screen.";
 }
 
-void ScriptConsent(const std::string& answer, ConsentScript& script) {
-  if (answer == "required") {
-    script.status = ConsentStatus::Required;
-    script.form_available = true;
-  } else if (answer == "unavailable") {
-    script.update_error = ConsentError{2, "Consent information could not be updated: no network"};
-  }
-}
-
-// The program's ad network fills every unit after a short latency but the first banner slot,
-// which never fills: the banner moves on to the next slot, as it does when a network has none.
-void ScriptAdNetwork(SimulatedAdsSdk& sdk) {
-  AdUnitScript fills;
-  fills.latency = 0.5;
-  sdk.DefaultScript(fills);
-  AdUnitScript fails = fills;
-  fails.fill = AdUnitScript::Fill::Error;
-  fails.errorMessage = "No fill.";
-  sdk.Script(AdUnitId("banner", 0), fails);
-}
-
 AdsReport AdsOf(const SimulatedAdsSdk& sdk) {
   AdsReport ads;
   ads.shown = sdk.ShownByFormat();
@@ -147,7 +128,12 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   scene.city_blocks = setup.options.city_blocks;
   MainMenuSettings menuScene;
   menuScene.crosspromo.feed_url = setup.feed_url;
-  World world({setup.log, setup.prefs, setup.clock, setup.random, setup.app},
+  std::optional<SessionRecorder> recorder;
+  if (setup.recording)
+    recorder.emplace(*setup.recording, setup.prefs, StoreValues(*setup.save), setup.clock,
+                     setup.options.data_dir, setup.day);
+  World world({setup.log, recorder ? recorder->Store() : setup.prefs,
+               recorder ? recorder->Clock() : setup.clock, setup.random, setup.app},
               BuildSceneList(scene, menuScene));
   EngineSystems systems(world);
   // Frames must not depend on how fast the feed's server answers; watching may.
@@ -157,6 +143,7 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   setup.clock.StartSession([&world] { return world.Time().RealNow(); });
   Runner runner(world);
   runner.RealTime(setup.options.realtime);
+  if (recorder) recorder->Attach(world, systems, runner, 0);
   auto say = [&setup](const std::string& line) { setup.progress.Say(line); };
   say("Day " + std::to_string(DayOfSave(setup)) + ": the app starts.");
   world.OpenScene(0);
@@ -191,6 +178,7 @@ SessionOutcome PlaySession(const SessionSetup& setup) {
   out.game_seconds = world.Time().Now();
   out.sounds = systems.audio.HeardCount();
   out.ads = AdsOf(systems.ads);
+  if (recorder) recorder->Finish();
   setup.clock.EndSession();
   return out;
 }

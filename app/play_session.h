@@ -17,6 +17,10 @@
 namespace police {
 
 class DeviceClock;
+class SqlitePreferenceStore;
+namespace recording {
+class Writer;
+}
 
 // The progress lines on stdout, and on a terminal an indicator of the game time through the
 // long drives that each progress line overwrites.
@@ -65,6 +69,9 @@ struct SessionSetup {
   Progress& progress;
   // The cross-promotion feed of the main menu; empty: the menu's own setting.
   std::string feed_url;
+  // With --record: the recording the session goes into, and the save it starts from.
+  recording::Writer* recording = nullptr;
+  const SqlitePreferenceStore* save = nullptr;
 };
 
 SessionOutcome PlaySession(const SessionSetup& setup);

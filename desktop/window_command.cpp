@@ -9,6 +9,8 @@
 #include "app/exit_status.h"
 #include "app/menu_screens.h"
 #include "app/play.h"
+#include "app/recording_files.h"
+#include "app/recording_session.h"
 #include "app/run_log.h"
 #include "content/scene_list.h"
 #include "desktop/game_window.h"
@@ -110,6 +112,19 @@ int RunWindowCommand(const Options& options) {
     log.Diagnostics().Error(error);
     return exit_status::kNoWindow;
   }
+  // Every session is recorded, so a player can send the one that shows a fault.
+  recording::Writer recording;
+  const std::string recordPath =
+      options.record.empty() ? NewSessionRecording(options.data_dir, error) : options.record;
+  const bool recorded =
+      !recordPath.empty() &&
+      recording.Open(recordPath, HeaderFor(options, "window", EmbeddedFeedUrl()), error);
+  if (!recorded && !options.record.empty()) {
+    log.Diagnostics().Error(error);
+    return exit_status::kReportNotWritten;
+  }
+  if (!recorded) log.Diagnostics().Error(error + "; the session is not recorded");
+  if (options.record.empty()) PruneRecordings(options.data_dir);
   log.OpenFile(options.data_dir);
   auto prefs = OpenSave(lock, options.data_dir, log.Diagnostics());
   // The machine's clock, as on a phone: a chest claimed today is due again tomorrow.
@@ -123,11 +138,18 @@ int RunWindowCommand(const Options& options) {
     menuScene.crosspromo.feed_url = EmbeddedFeedUrl();
     GameplaySceneSettings city;
     city.city_blocks = options.city_blocks;
-    World world({log.Game(), *prefs, clock, random, app}, BuildSceneList(city, menuScene));
+    std::optional<SessionRecorder> recorder;
+    if (recorded)
+      recorder.emplace(recording, *prefs, StoreValues(*prefs), clock, options.data_dir, 1);
+    World world({log.Game(), recorder ? recorder->Store() : *prefs,
+                 recorder ? recorder->Clock() : static_cast<LocalClock&>(clock), random, app},
+                BuildSceneList(city, menuScene));
     EngineSystems systems(world);
     Runner runner(world);
     runner.RealTime(true);
-    world.OpenScene(options.scene.empty() ? 0 : world.Scenes().IndexOf(options.scene));
+    const int scene = options.scene.empty() ? 0 : world.Scenes().IndexOf(options.scene);
+    if (recorder) recorder->Attach(world, systems, runner, scene);
+    world.OpenScene(scene);
     Loop loop{world, runner, *window, options, log.Diagnostics()};
     SoundOutput::Settings heard;
     heard.clip_directory = SoundDirectory();
@@ -147,10 +169,13 @@ int RunWindowCommand(const Options& options) {
     runner.AfterEachFrame({});
     if (!loop.closed) loop.Close();
     screenshotWritten = loop.screenshot_written;
+    if (recorder) recorder->Finish();
     std::printf("Closed after %llu frames, %.1f s of game time.\n",
                 static_cast<unsigned long long>(runner.Frames()), world.Time().Now());
   }
   window.reset();
+  if (recorded && !recording.Close()) log.Diagnostics().Error(recording.Error());
+  if (recorded) std::printf("Recorded in %s\n", recordPath.c_str());
   prefs->Save();
   const std::string& problem = prefs->Problem();
   if (problem.empty())

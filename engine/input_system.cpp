@@ -17,6 +17,7 @@ InputSystem::Finger* InputSystem::FindFinger(int id) {
 
 int InputSystem::TouchDown(ScreenPoint position) {
   const int id = next_id_++;
+  if (observer_) observer_({Queued::TouchDown, id, position});
   fingers_.push_back({id, false, position, {}});
   fingers_.back().events.push_back({EventKind::Down, position});
   return id;
@@ -27,6 +28,11 @@ void InputSystem::Queue(int id, EventKind kind, ScreenPoint point) {
   if (f == nullptr) {
     world_.GetLog().Error("Touch " + std::to_string(id) + " is not down");
     return;
+  }
+  if (observer_) {
+    static constexpr Queued kinds[] = {Queued::TouchDown, Queued::TouchMoveTo, Queued::TouchMoveBy,
+                                       Queued::TouchUp, Queued::TouchCancel};
+    observer_({kinds[static_cast<int>(kind)], id, point});
   }
   f->events.push_back({kind, point});
 }
@@ -40,14 +46,19 @@ void InputSystem::TouchMoveBy(int id, ScreenPoint movement) {
 void InputSystem::TouchUp(int id) { Queue(id, EventKind::Up, {}); }
 void InputSystem::TouchCancel(int id) { Queue(id, EventKind::Cancel, {}); }
 
-void InputSystem::PressKey(Key key) { keys_queued_.push_back(key); }
+void InputSystem::PressKey(Key key) {
+  if (observer_) observer_({Queued::Key, -1, {}, key});
+  keys_queued_.push_back(key);
+}
 
 void InputSystem::PressButton(Handle<PushButton> button, std::function<void(bool)> done) {
+  if (observer_) observer_({Queued::Button, -1, {}, Key::Back, button.Get()});
   actions_.push_back({std::move(button), {}, 0.0f, std::move(done)});
 }
 
 void InputSystem::MoveSlider(Handle<SliderControl> slider, float value,
                              std::function<void(bool)> done) {
+  if (observer_) observer_({Queued::Slider, -1, {value, 0}, Key::Back, slider.Get()});
   actions_.push_back({{}, std::move(slider), value, std::move(done)});
 }
 

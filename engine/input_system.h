@@ -44,6 +44,28 @@ class InputSystem final : public EngineSystem, public TouchInput {
   // Whether anything queued waits for a later input step.
   bool Idle() const;
 
+  // Everything queued, as it is queued: a recording keeps it to queue it again on replay.
+  enum class Queued {
+    TouchDown,
+    TouchMoveTo,
+    TouchMoveBy,
+    TouchUp,
+    TouchCancel,
+    Key,
+    Button,
+    Slider
+  };
+  struct QueuedInput {
+    Queued kind;
+    int finger = -1;
+    ScreenPoint point;  // a slider's value in x
+    Key key = Key::Back;
+    const Behaviour* target = nullptr;  // the button or slider (nullptr when already gone)
+  };
+  void Observe(std::function<void(const QueuedInput&)> observer) {
+    observer_ = std::move(observer);
+  }
+
   void DeliverInput() override;
 
  private:
@@ -75,6 +97,7 @@ class InputSystem final : public EngineSystem, public TouchInput {
   std::vector<Key> keys_queued_;
   std::vector<WidgetAction> actions_;
   int next_id_ = 0;
+  std::function<void(const QueuedInput&)> observer_;
 };
 
 }  // namespace police

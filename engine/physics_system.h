@@ -44,6 +44,8 @@ class PhysicsSystem final : public EngineSystem, public Physics {
   float CellSize() const { return moving_grid_.CellSize(); }
 
   void PhysicsStep(double step) override;
+  // The rigid bodies taking part, in the order they joined.
+  const std::vector<RigidBody*>& Bodies() const { return bodies_; }
 
   // Where a collider is this step; kept in step with colliders_, index for index. Two whole
   // cache lines, as pairs read them out of order.

@@ -13,7 +13,9 @@ double WallSeconds() {
 }  // namespace
 
 void Runner::Step() {
+  if (observer_) observer_->BeforeFrame(frame_time_);
   world_.StepFrame(frame_time_);
+  if (observer_) observer_->AfterFrame();
   ++frames_;
   if (after_frame_) after_frame_();
   if (paced_) {

@@ -17,6 +17,14 @@ class Runner {
       : world_(world), frame_time_(frameTime) {}
 
   void RealTime(bool paced) { paced_ = paced; }
+  // Sees each frame this runner steps just before and just after it (a recording keeps what
+  // the frame took from outside and what it left).
+  struct FrameObserver {
+    virtual ~FrameObserver() = default;
+    virtual void BeforeFrame(double realStep) = 0;
+    virtual void AfterFrame() = 0;
+  };
+  void Observe(FrameObserver* observer) { observer_ = observer; }
   // Runs after each frame this runner steps, before the pacing wait (a window draws from here).
   void AfterEachFrame(std::function<void()> hook) { after_frame_ = std::move(hook); }
   double FrameTime() const { return frame_time_; }
@@ -37,6 +45,7 @@ class Runner {
   std::uint64_t frames_ = 0;
   double paced_start_ = -1;
   std::function<void()> after_frame_;
+  FrameObserver* observer_ = nullptr;
 };
 
 }  // namespace police

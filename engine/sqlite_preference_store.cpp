@@ -468,6 +468,15 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+std::vector<std::pair<std::string, SqlitePreferenceStore::Value>> SqlitePreferenceStore::Values()
+    const {
+  std::vector<std::pair<std::string, Value>> out;
+  for (const auto& [key, entry] : values_)
+    if (entry.present) out.emplace_back(key, entry.value);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end() || !it->second.present) return;

@@ -95,6 +95,8 @@ class SqlitePreferenceStore : public PreferenceStore {
   // Why the values are not all on disk (memory only, or the last commit failed); empty when
   // every committed frame is.
   const std::string& Problem() const { return problem_; }
+  // Every present key with its value, in key order.
+  std::vector<std::pair<std::string, Value>> Values() const;
   // Keys written or deleted since the last successful commit.
   std::size_t PendingKeys() const { return dirty_.size(); }
 

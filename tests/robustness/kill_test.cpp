@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -148,11 +149,18 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
   ASSERT_EQ(states.count(0), 0u) << "the traced play found its store unreadable once";
   const int finalState = states.at(std::strtoull(order.back().c_str(), nullptr, 16));
 
-  // How long an untraced play runs: kills fall anywhere in it.
-  const auto start = Clock::now();
-  ASSERT_EQ(reference.Run(PlayIn(SeededDirectory(seedSave, root / "timed"))).status,
-            exit_status::kDone);
-  const auto playTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  // How long an untraced play runs: kills fall anywhere in it. The shortest of a few, since a
+  // busy moment of the machine stretches one play and would put most kills after the end.
+  auto playTime = std::chrono::microseconds::max();
+  for (int timed = 0; timed < 3; ++timed) {
+    const auto start = Clock::now();
+    ASSERT_EQ(
+        reference.Run(PlayIn(SeededDirectory(seedSave, root / ("timed-" + std::to_string(timed)))))
+            .status,
+        exit_status::kDone);
+    playTime = std::min(
+        playTime, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+  }
 
   const std::uint64_t seed = KillSeed();
   std::mutex mutex;
