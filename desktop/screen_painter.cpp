@@ -36,7 +36,7 @@ void PaintPicture(SDL_Renderer* r, const Texture& picture, const SDL_FRect& rect
   SDL_FreeSurface(surface);
 }
 
-void PaintArrow(SDL_Renderer* r, Font& font, const ScreenItem& item) {
+void PaintArrow(SDL_Renderer* r, const ScreenItem& item) {
   const SDL_FPoint c{item.rect.x + item.rect.w / 2, item.rect.y + item.rect.h / 2};
   shapes::FillCircle(r, c, item.rect.w / 2, palette::kHud);
   const float a = item.value * 3.14159265f / 180.0f;
@@ -49,8 +49,20 @@ void PaintArrow(SDL_Renderer* r, Font& font, const ScreenItem& item) {
                        {c.x - dir.x * len * 0.6f - side.x * len * 0.55f,
                         c.y - dir.y * len * 0.6f - side.y * len * 0.55f},
                        palette::kGuidance);
-  Centred(r, font, item.text, {item.rect.x - 20, item.rect.y + item.rect.h, item.rect.w + 40, 20},
-          palette::kText);
+}
+
+void PaintAdvert(SDL_Renderer* r, Font& font, const ScreenItem& item) {
+  if (item.name != ScreenItem::kBanner) {
+    shapes::FillRect(r, item.rect, palette::kAdvert);
+    return;
+  }
+  shapes::FillRect(r, item.rect, palette::kAdvertBanner);
+  shapes::OutlineRect(r, item.rect, palette::kTextDim, 1);
+  const float line = static_cast<float>(font.LineHeight());
+  const SDL_FRect badge{item.rect.x + 8, item.rect.y + (item.rect.h - line - 4) / 2,
+                        static_cast<float>(font.Width("Ad")) + 8, line + 4};
+  shapes::FillRect(r, badge, palette::kAdBadge);
+  Centred(r, font, "Ad", badge, palette::kAdvertText);
 }
 
 }  // namespace
@@ -71,11 +83,29 @@ void ScreenPainter::Paint(SDL_Renderer* r, Font& font, const ScreenLayout& layou
         shapes::FillRect(r, item.rect, palette::kPanel);
         Centred(r, font, item.text, item.rect, palette::kText);
         break;
+      case ScreenItem::Kind::Veil:
+        shapes::FillRect(r, item.rect,
+                         {0, 0, 0, static_cast<Uint8>(std::clamp(item.value, 0.0f, 1.0f) * 255)});
+        break;
       case ScreenItem::Kind::Title:
-        Centred(r, font, item.text, item.rect, palette::kTextDim);
+        Centred(r, font, item.text, item.rect, palette::kHint);
         break;
       case ScreenItem::Kind::Label:
         font.Draw(r, item.text, item.rect.x, item.rect.y, palette::kText);
+        break;
+      case ScreenItem::Kind::Hint:
+        font.Draw(r, item.text, item.rect.x, item.rect.y, palette::kHint);
+        break;
+      case ScreenItem::Kind::Advert:
+        PaintAdvert(r, font, item);
+        break;
+      case ScreenItem::Kind::AdvertText:
+        Centred(r, font, item.text, item.rect,
+                item.name == ScreenItem::kBanner ? palette::kAdvertText : palette::kText);
+        break;
+      case ScreenItem::Kind::AdvertClose:
+        shapes::FillRect(r, item.rect, palette::kButtonOff);
+        Centred(r, font, item.text, item.rect, palette::kText);
         break;
       case ScreenItem::Kind::Gauge:
       case ScreenItem::Kind::Slider:
@@ -89,13 +119,11 @@ void ScreenPainter::Paint(SDL_Renderer* r, Font& font, const ScreenLayout& layou
           break;
         }
         shapes::FillRect(r, item.rect, item.usable ? palette::kButton : palette::kButtonOff);
-        const std::string text =
-            item.key > 0 ? "[" + std::to_string(item.key) + "] " + item.text : item.text;
-        Centred(r, font, text, item.rect, item.usable ? palette::kText : palette::kTextDim);
+        Centred(r, font, item.Shown(), item.rect, item.usable ? palette::kText : palette::kTextDim);
         break;
       }
       case ScreenItem::Kind::Arrow:
-        PaintArrow(r, font, item);
+        PaintArrow(r, item);
         break;
     }
   }
