@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ads/ads_manager_script.h"
-#include "desktop/screen_layout.h"
 #include "content/main_menu_scene.h"
+#include "desktop/screen_layout.h"
 #include "engine/simulated_ads_sdk.h"
 #include "frontend/mainmenu_manager.h"
 #include "gameplay/gameplay_manager.h"
