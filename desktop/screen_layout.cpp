@@ -324,9 +324,10 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
       placed.push_back(std::move(item));
       continue;
     }
-    if (readOut) {  // the distance, centred under the arrow
+    if (readOut) {  // the distance on a tag of its own under the arrow
       const float w = kArrowSize + 3 * kGap;
-      item.rect = {width_ - w - kGap, top + 2 * kGap + kArrowSize, w, line};
+      item.kind = ScreenItem::Kind::Banner;
+      item.rect = {width_ - w - kGap, top + 2 * kGap + kArrowSize, w, line + kGap};
       item.text = Fit(item.text, w);
       placed.push_back(std::move(item));
       continue;

@@ -38,7 +38,8 @@ void PaintPicture(SDL_Renderer* r, const Texture& picture, const SDL_FRect& rect
 
 void PaintArrow(SDL_Renderer* r, const ScreenItem& item) {
   const SDL_FPoint c{item.rect.x + item.rect.w / 2, item.rect.y + item.rect.h / 2};
-  shapes::FillCircle(r, c, item.rect.w / 2, palette::kHud);
+  shapes::FillCircle(r, c, item.rect.w / 2, palette::kPanelEdge);
+  shapes::FillCircle(r, c, item.rect.w / 2 - 2, palette::kPanel);
   const float a = item.value * 3.14159265f / 180.0f;
   const SDL_FPoint dir{std::sin(a), -std::cos(a)};
   const SDL_FPoint side{-dir.y, dir.x};
@@ -51,18 +52,28 @@ void PaintArrow(SDL_Renderer* r, const ScreenItem& item) {
                        palette::kGuidance);
 }
 
+// A banner: a light strip with its badge; a full-screen advert: the whole window dark, the
+// advert's own card in the middle (its lines lie on it), its badge in the corner.
 void PaintAdvert(SDL_Renderer* r, Font& font, const ScreenItem& item) {
+  const float line = static_cast<float>(font.LineHeight());
+  const float badgeWidth = static_cast<float>(font.Width("Ad")) + 8;
+  auto badge = [&](float x, float y) {
+    const SDL_FRect box{x, y, badgeWidth, line + 4};
+    shapes::FillRect(r, box, palette::kAdBadge);
+    Centred(r, font, "Ad", box, palette::kAdvertText);
+  };
   if (item.name != ScreenItem::kBanner) {
     shapes::FillRect(r, item.rect, palette::kAdvert);
+    const SDL_FRect card{item.rect.w * 0.2f, item.rect.h * 0.3f, item.rect.w * 0.6f,
+                         item.rect.h * 0.3f};
+    shapes::FillRect(r, card, palette::kButton);
+    shapes::OutlineRect(r, card, palette::kAdBadge, 3);
+    badge(8, 8);
     return;
   }
   shapes::FillRect(r, item.rect, palette::kAdvertBanner);
   shapes::OutlineRect(r, item.rect, palette::kTextDim, 1);
-  const float line = static_cast<float>(font.LineHeight());
-  const SDL_FRect badge{item.rect.x + 8, item.rect.y + (item.rect.h - line - 4) / 2,
-                        static_cast<float>(font.Width("Ad")) + 8, line + 4};
-  shapes::FillRect(r, badge, palette::kAdBadge);
-  Centred(r, font, "Ad", badge, palette::kAdvertText);
+  badge(item.rect.x + 8, item.rect.y + (item.rect.h - line - 4) / 2);
 }
 
 }  // namespace
