@@ -301,7 +301,8 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
   const float start = top;
   float x = kGap, y = top + kGap, rowHeight = 0;
   std::vector<ScreenItem> placed;
-  const float right = width_ - kArrowSize - 3 * kGap;
+  // Clear of the arrow and the tag under it, which hang below the strip at the right.
+  const float right = width_ - kArrowSize - 4 * kGap;
   bool afterArrow = false;
   auto newRow = [&] {
     x = kGap;

@@ -83,7 +83,7 @@ class ScreenLayout {
   static constexpr const char* kHudName = "HUD";
   static constexpr const char* kTitleName = "TitleLabel";
   static constexpr const char* kWalkToTheDoor =
-      "Walk to the glowing spot by the car's door, then press E to get in";
+      "Walk to the car's door (the glowing spot), then press E to get in";
   static constexpr const char* kPressToGetIn = "Press E to get in";
 
   ScreenLayout(const World& world, int width, int height, const Font& font,

@@ -43,8 +43,9 @@ inline Bounds BoundsOf(const SceneObject& o, Vector3 fallback) {
 
 // A number of its own for an object in a fixed place, for variety that does not flicker.
 inline std::uint32_t PlaceHash(Vector3 p) {
-  auto h = static_cast<std::uint32_t>(static_cast<int>(p.x * 7.0f) * 73856093) ^
-           static_cast<std::uint32_t>(static_cast<int>(p.z * 7.0f) * 19349663);
+  // Multiplied as unsigned: the wrap-around is the point, and signed overflow is undefined.
+  auto h = static_cast<std::uint32_t>(static_cast<int>(p.x * 7.0f)) * 73856093u ^
+           static_cast<std::uint32_t>(static_cast<int>(p.z * 7.0f)) * 19349663u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   return h ^ (h >> 15);
