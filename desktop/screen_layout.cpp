@@ -87,7 +87,7 @@ struct ScreenLayout::Group {
 
 // What the scene says about its widgets beyond the widgets themselves: which are the on-screen
 // controls, which label is the ad manager's status, which are the mission's objective and
-// countdown and whether a mission (a timed one) runs.
+// countdown, which buttons get in and out, and whether a mission (a timed one) runs.
 struct ScreenLayout::Reader {
   Reader(const World& world, ScreenOptions options) : debug(options.debug) {
     for (const PlayerWithCar* setup : world.FindAll<PlayerWithCar>()) {
@@ -96,6 +96,10 @@ struct ScreenLayout::Reader {
     }
     if (const auto* ads = world.FindSingle<AdsManagerScript>())
       status = ObjectOf(ads->statusText.Get());
+    if (const auto* game = world.FindSingle<GameplayManager>()) {
+      getIn = game->OpenDoor.Get();
+      getOut = game->CloseDoor.Get();
+    }
     if (const auto* missions = world.FindSingle<MissionManager>()) {
       objective = ObjectOf(missions->MissionShortDiscription.Get());
       countdown = ObjectOf(missions->TimmerText.Get());
@@ -118,6 +122,8 @@ struct ScreenLayout::Reader {
   bool debug;
   std::vector<const SceneObject*> controls;
   const SceneObject* status = nullptr;
+  const SceneObject* getIn = nullptr;  // the get-in and get-out buttons, which E presses
+  const SceneObject* getOut = nullptr;
   const SceneObject* objective = nullptr;
   const SceneObject* countdown = nullptr;
   bool inMission = false, timed = false;
@@ -181,6 +187,7 @@ void ScreenLayout::Reader::Collect(const SceneObject& o, std::size_t group,
     item.text = caption();
     item.button = Handle<PushButton>(const_cast<PushButton*>(button));
     item.usable = button->CanBePressed();
+    if (&o == getIn || &o == getOut) item.letter = 'E';
     return add(std::move(item));  // its labels are its text
   }
   if (const auto* arrow = o.Component<Mission2DArrowDirection>()) {
@@ -508,7 +515,7 @@ void ScreenLayout::PlaceAdverts(const World& world) {
 
 void ScreenLayout::NumberKeys() {
   // The buttons after the last card belong to it; without a card, the HUD's. Getting in and
-  // out has a letter of its own.
+  // out has its letter already.
   std::size_t from = 0;
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (items_[i].kind == ScreenItem::Kind::Card) from = i;
@@ -516,10 +523,7 @@ void ScreenLayout::NumberKeys() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     ScreenItem& item = items_[i];
     if (item.kind != ScreenItem::Kind::Button) continue;
-    if (item.name == "OpenDoor" || item.name == "CloseDoor")
-      item.letter = 'E';
-    else if (i >= from && digit <= 9)
-      item.key = digit++;
+    if (item.letter == 0 && i >= from && digit <= 9) item.key = digit++;
     if (item.picture) continue;
     const std::string shown = item.Shown();
     const std::string prefix = shown.substr(0, shown.size() - item.text.size());

@@ -11,6 +11,7 @@
 #include "frontend/mainmenu_manager.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_manager.h"
+#include "gameplay/player_with_car.h"
 #include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
 
@@ -96,6 +97,22 @@ TEST_F(GameplayHud, ShowsFuelCashButtonsAndTheGetInHintInsideTheirBoxes) {
   EXPECT_EQ(Countdown(layout), nullptr);
   EXPECT_EQ(layout.Named(Kind::Label, Missions().MissionShortDiscription->Object().Name()),
             nullptr);
+  // At the car's door the get-in button comes, pressed by E, and the hint says so.
+  const PlayerWithCar* door = nullptr;
+  for (const PlayerWithCar* setup : tw.world.FindAll<PlayerWithCar>())
+    if (setup->IsRunning()) door = setup;
+  ASSERT_NE(door, nullptr);
+  SceneObject* officer = tw.world.FindObjectWithTag(PlayerWithCar::kOfficerTag);
+  officer->Position(
+      {door->Object().Position().x, officer->Position().y, door->Object().Position().z});
+  tw.Frames(3);
+  const ScreenLayout atTheDoor = Layout({false, true});
+  ASSERT_NE(atTheDoor.ButtonNamed("OpenDoor"), nullptr);
+  EXPECT_EQ(atTheDoor.ButtonNamed("OpenDoor")->Shown(), "[E] Get in");
+  bool pressHint = false;
+  for (const ScreenItem& item : atTheDoor.Items())
+    pressHint |= item.kind == Kind::Hint && item.text == ScreenLayout::kPressToGetIn;
+  EXPECT_TRUE(pressHint);
   // Without the hint asked for (the player has got in before), none.
   const ScreenLayout knowing = Layout();
   for (const ScreenItem& item : knowing.Items()) EXPECT_NE(item.kind, Kind::Hint);
