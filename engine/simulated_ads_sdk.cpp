@@ -223,6 +223,7 @@ class SimulatedFullScreenAd final : public FullScreenAd,
         on_screen_ = false;
         --core_->full_screen_up;
         up_->store(false);
+        std::erase_if(core_->showing, [](const Core::Showing& s) { return !s.up->load(); });
       }
     }
     switch (event) {
