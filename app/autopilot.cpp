@@ -45,6 +45,13 @@ SceneObject* FindAnywhere(SceneObject& o, std::string_view name) {
     if (SceneObject* found = FindAnywhere(o.ChildAt(i), name)) return found;
   return nullptr;
 }
+
+// The briefing's title: the mission's name (other panels have titles of their own).
+std::string BriefingTitle(const SceneObject* briefing) {
+  const SceneObject* label = briefing ? briefing->FindChild("TitleLabel") : nullptr;
+  const TextLabel* text = label ? label->Component<TextLabel>() : nullptr;
+  return text ? text->Text() : std::string();
+}
 }  // namespace
 
 // What is on screen, by name. The first object of a name is remembered (shown or not), so
@@ -163,10 +170,7 @@ bool Autopilot::ReachZone(int index) {
   const RoadNetwork* roads = world_.FindSingle<RoadNetwork>();
   if (roads == nullptr) return false;
   auto briefing = [this] { return Visible("MissionInfoPanel") != nullptr; };
-  auto title = [this]() -> std::string {
-    SceneObject* label = Visible("TitleLabel");
-    return label ? label->Component<TextLabel>()->Text() : std::string();
-  };
+  auto title = [this] { return BriefingTitle(Visible("MissionInfoPanel")); };
   // A zone may have opened its briefing while the car stood (through an ad, say).
   if (Visible("DeclineButton") != nullptr) {
     const std::string shown = title();
@@ -441,7 +445,8 @@ MissionOutcome Autopilot::Play(int index) {
     say_("  could not reach the mission's zone");
     return out;
   }
-  if (auto* title = Visible("TitleLabel")) out.title = title->Component<TextLabel>()->Text();
+  if (const SceneObject* briefing = Visible("MissionInfoPanel"))
+    out.title = BriefingTitle(briefing);
   controls_.Press("AcceptButton");
   // The mission starts half a second after the briefing closes.
   runner_.RunFor(1.0);

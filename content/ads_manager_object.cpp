@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager_script.h"
 #include "content/binding_check.h"
+#include "content/scene_widgets.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -66,14 +67,15 @@ AdsManagerScript& BuildAdsManager(World& w) {
 
   SceneObject& review = Hidden(w, "ReviewPanel", canvas);
   review.Add<PanelGroup>();
+  widgets::Title(w, review, "Enjoying the game?");
   ads.reviewPanel = review;
   ads.reviewPaneltext = Hidden(w, "ReviewThanksText", review);
   for (int i = 1; i <= 5; ++i) {
     SceneObject& star = Hidden(w, "Star" + std::to_string(i), review);
-    w.CreateObject("StarButton" + std::to_string(i), &review)
-        .Add<PushButton>()
-        .Clicked()
-        .Add(ads, "Stars", i);
+    PushButton& button =
+        w.CreateObject("StarButton" + std::to_string(i), &review).Add<PushButton>();
+    widgets::Caption(w, button, std::to_string(i) + (i == 1 ? " star" : " stars"));
+    button.Clicked().Add(ads, "Stars", i);
     ads.starImage.push_back(star);
   }
   return ads;

@@ -14,6 +14,7 @@
 #include "content/city_builder.h"
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
+#include "content/scene_widgets.h"
 #include "gameplay/mission_manager.h"
 #include "gameplay/target_distance_handler.h"
 #include "objectives/ai_reach_checkpoint.h"
@@ -132,7 +133,8 @@ TargetDistanceHandler& AddDistanceWatch(World& w, SceneObject& car, SceneObject&
   auto& watch = car.Add<TargetDistanceHandler>();
   watch.Target = car;
   watch.DistanceText = w.CreateObject("DistanceLabel", &hud).Add<TextLabel>();
-  FillImage& bar = w.CreateObject("DistanceBar", &hud).Add<FillImage>();
+  FillImage& bar =
+      widgets::Caption(w, w.CreateObject("DistanceBar", &hud).Add<FillImage>(), "Distance");
   bar.Picture("distance_bar");
   watch.DistaceImage = bar;
   return watch;
@@ -211,7 +213,8 @@ void BuildPursuitMission(World& w, const MissionSite& site, MissionInfo& info) {
   TargetDistanceHandler& watch = AddDistanceWatch(w, *car.object, hud);
 
   auto& health = car.object->Add<HealthManager>();
-  FillImage& bar = w.CreateObject("HealthBar", &hud).Add<FillImage>();
+  FillImage& bar =
+      widgets::Caption(w, w.CreateObject("HealthBar", &hud).Add<FillImage>(), "Getaway car");
   bar.Picture("health_bar");
   health.HealthBar = bar;
   health.HealthPercentageText = w.CreateObject("HealthLabel", &hud).Add<TextLabel>();

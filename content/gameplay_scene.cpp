@@ -10,6 +10,7 @@
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
 #include "content/road_network.h"
+#include "content/scene_widgets.h"
 #include "content/sound_routing.h"
 #include "content/vehicle_catalogue.h"
 #include "gameplay/animation_events_car.h"
@@ -41,6 +42,9 @@
 #include "world/reset_bike_on_falling.h"
 
 namespace police {
+
+using widgets::Caption;
+using widgets::Title;
 
 namespace {
 
@@ -355,28 +359,34 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
 
   SceneObject& canvas = w.CreateObject("Canvas");
   SceneObject& hud = Panel(w, "HUD", canvas, true);
-  FillImage& fuel = w.CreateObject("FuelGauge", &hud).Add<FillImage>();
+  FillImage& fuel = Caption(w, w.CreateObject("FuelGauge", &hud).Add<FillImage>(), "Fuel");
   fuel.FillAmount(1.0f);
-  FillImage& fuel2x = w.CreateObject("DoubleFuelGauge", &hud).Add<FillImage>();
+  FillImage& fuel2x =
+      Caption(w, w.CreateObject("DoubleFuelGauge", &hud).Add<FillImage>(), "Double fuel");
   fuel2x.FillAmount(0.0f);
   game.FuelImageFillBar = fuel;
   game.Fuel2xImageFillBar = fuel2x;
   game.CashText.push_back(Label(w, "CashLabel", hud));
   missions.MissionShortDiscription = Label(w, "ObjectiveLabel", hud);
   missions.TimmerText = Label(w, "CountdownLabel", hud);
-  Button(w, "PauseButton", hud, game, GameplayManager::kPauseResumeGame);
-  Button(w, "RespawnButton", hud, game, GameplayManager::kRespawnCar);
+  Caption(w, Button(w, "PauseButton", hud, game, GameplayManager::kPauseResumeGame), "Pause");
+  Caption(w, Button(w, "RespawnButton", hud, game, GameplayManager::kRespawnCar), "Respawn");
   game.EnableSirenBtn =
-      Button(w, "EnableSirenBtn", hud, game, GameplayManager::kEnableSiren).Object();
-  PushButton& sirenOff = Button(w, "DisableSirenBtn", hud, game, GameplayManager::kDisableSiren);
+      Caption(w, Button(w, "EnableSirenBtn", hud, game, GameplayManager::kEnableSiren), "Siren on")
+          .Object();
+  PushButton& sirenOff = Caption(
+      w, Button(w, "DisableSirenBtn", hud, game, GameplayManager::kDisableSiren), "Siren off");
   sirenOff.Object().Deactivate();
   game.DisableSirenBtn = sirenOff.Object();
   game.Rewarded2xBtn =
-      Button(w, "Rewarded2xBtn", hud, game, GameplayManager::kWatchVideoToGetDoublefuel).Object();
-  PushButton& openDoor = w.CreateObject("OpenDoor", &hud).Add<PushButton>();
+      Caption(w, Button(w, "Rewarded2xBtn", hud, game, GameplayManager::kWatchVideoToGetDoublefuel),
+              "Double fuel (video)")
+          .Object();
+  PushButton& openDoor = Caption(w, w.CreateObject("OpenDoor", &hud).Add<PushButton>(), "Get in");
   openDoor.Object().Deactivate();
   game.OpenDoor = openDoor.Object();
-  PushButton& closeDoor = w.CreateObject("CloseDoor", &hud).Add<PushButton>();
+  PushButton& closeDoor =
+      Caption(w, w.CreateObject("CloseDoor", &hud).Add<PushButton>(), "Get out");
   closeDoor.Object().Deactivate();
   game.CloseDoor = closeDoor.Object();
 
@@ -394,39 +404,58 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   missions.MissionTitleText = Label(w, "TitleLabel", briefing);
   missions.MissionDescriptionText = Label(w, "DescriptionLabel", briefing);
   missions.WinAmountText = Label(w, "WinAmountLabel", briefing);
-  Button(w, "AcceptButton", briefing, missions, MissionManager::kAcceptMission);
-  Button(w, "DeclineButton", briefing, missions, MissionManager::kDeclineMission);
+  Caption(w, Button(w, "AcceptButton", briefing, missions, MissionManager::kAcceptMission),
+          "Accept");
+  Caption(w, Button(w, "DeclineButton", briefing, missions, MissionManager::kDeclineMission),
+          "Decline");
 
-  game.MissionCompletePopup = SelfHiding(w, "MissionCompletePopup", canvas, 2.0f);
-  game.MissionFailedPopup = SelfHiding(w, "MissionFailedPopup", canvas, 2.0f);
+  SceneObject& wonPopup = SelfHiding(w, "MissionCompletePopup", canvas, 2.0f);
+  Title(w, wonPopup, "Mission complete!");
+  game.MissionCompletePopup = wonPopup;
+  SceneObject& lostPopup = SelfHiding(w, "MissionFailedPopup", canvas, 2.0f);
+  Title(w, lostPopup, "Mission failed");
+  game.MissionFailedPopup = lostPopup;
   game.FadeInScreen = SelfHiding(w, "FadeInScreen", canvas, 1.0f);
-  game.LoadingScreen = Panel(w, "LoadingScreen", canvas);
+  SceneObject& loadingScreen = Panel(w, "LoadingScreen", canvas);
+  Title(w, loadingScreen, "Loading");
+  game.LoadingScreen = loadingScreen;
 
   auto leaveButtons = [&](SceneObject& panel) {
-    Button(w, "RestartButton", panel, game, GameplayManager::kRestartGame);
-    Button(w, "MainMenuButton", panel, game, GameplayManager::kGoToMainMenu);
-    Button(w, "GarageButton", panel, game, GameplayManager::kGoToGarage);
+    Caption(w, Button(w, "RestartButton", panel, game, GameplayManager::kRestartGame), "Restart");
+    Caption(w, Button(w, "MainMenuButton", panel, game, GameplayManager::kGoToMainMenu),
+            "Main menu");
+    Caption(w, Button(w, "GarageButton", panel, game, GameplayManager::kGoToGarage), "Garage");
+  };
+  auto continueButton = [&](SceneObject& panel) {
+    Caption(w, Button(w, "ContinueButton", panel, game, GameplayManager::kContinue), "Continue");
   };
   SceneObject& complete = Panel(w, "MissionCompletePanel", canvas);
   game.MissionCompletePanel = complete;
+  Title(w, complete, "Mission complete");
   missions.CashWonText = Label(w, "CashWonLabel", complete);
   game.CashText.push_back(Label(w, "CashLabel", complete));
-  Button(w, "ContinueButton", complete, game, GameplayManager::kContinue);
-  Button(w, "RateButton", complete, game, GameplayManager::kRateUs);
+  continueButton(complete);
+  Caption(w, Button(w, "RateButton", complete, game, GameplayManager::kRateUs), "Rate us");
   leaveButtons(complete);
   SceneObject& failed = Panel(w, "MissionFailedPanel", canvas);
   game.MissionFailedPanel = failed;
-  Button(w, "ContinueButton", failed, game, GameplayManager::kContinue);
+  Title(w, failed, "Mission failed");
+  continueButton(failed);
   leaveButtons(failed);
   SceneObject& paused = Panel(w, "GamePausedPanel", canvas);
   game.GamePausedPanel = paused;
-  Button(w, "ResumeButton", paused, game, GameplayManager::kConGame);
+  Title(w, paused, "Paused");
+  Caption(w, Button(w, "ResumeButton", paused, game, GameplayManager::kConGame), "Resume");
   leaveButtons(paused);
   SceneObject& fuelPanel = Panel(w, "FuelPanel", canvas);
   game.FuelPanel = fuelPanel;
-  Button(w, "RefillButton", fuelPanel, game, GameplayManager::kFuelRefilledContinue);
-  Button(w, "DoubleFuelButton", fuelPanel, game,
-         GameplayManager::kWatchVideoToGetDoublefuelonPanel);
+  Title(w, fuelPanel, "Out of fuel");
+  Caption(w, Button(w, "RefillButton", fuelPanel, game, GameplayManager::kFuelRefilledContinue),
+          "Refill");
+  Caption(w,
+          Button(w, "DoubleFuelButton", fuelPanel, game,
+                 GameplayManager::kWatchVideoToGetDoublefuelonPanel),
+          "Double fuel (video)");
 
   // ---- The player: the officer on foot, the cameras and the control overlays ----
   SceneObject& officer = w.CreateObject(gameplay_scene::kOfficer);

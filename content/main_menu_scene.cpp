@@ -35,27 +35,35 @@ void BuildGarage(World& w, SceneObject& panel, SceneObject& stage, MainmenuManag
   }
   garage.CarNameText = Label(w, "CarNameText", panel);
   garage.CarCountText = Label(w, "CarCountText", panel);
-  Button(w, "NextVehicleButton", panel, garage, VehicleLockHander::kNextVehicle);
-  Button(w, "PreviousVehicleButton", panel, garage, VehicleLockHander::kPreviousVehicle);
+  Caption(w, Button(w, "NextVehicleButton", panel, garage, VehicleLockHander::kNextVehicle),
+          "Next");
+  Caption(w, Button(w, "PreviousVehicleButton", panel, garage, VehicleLockHander::kPreviousVehicle),
+          "Previous");
   garage.PlayButton =
-      Button(w, "GaragePlayButton", panel, menu, MainmenuManager::kPlayGame).Object();
+      Caption(w, Button(w, "GaragePlayButton", panel, menu, MainmenuManager::kPlayGame), "Play")
+          .Object();
   SceneObject& unlock = w.CreateObject("UnlockPanel", &panel);
   garage.UnlockPanel = unlock;
   SceneObject& price = w.CreateObject("PriceOffer", &unlock);
   garage.PriceOffer = price;
   garage.VehiclePriceText = Label(w, "VehiclePriceText", price);
-  Button(w, "BuyButton", price, garage, VehicleLockHander::kBuyVehicle);
+  Caption(w, Button(w, "BuyButton", price, garage, VehicleLockHander::kBuyVehicle), "Buy");
   SceneObject& video = w.CreateObject("VideoOffer", &unlock);
   garage.VideoOffer = video;
   garage.TotalAdsToWatch = Label(w, "TotalAdsToWatch", video);
-  Button(w, "WatchAdToUnlockButton", video, garage, VehicleLockHander::kWatchAdToUnlockCar);
+  Caption(w,
+          Button(w, "WatchAdToUnlockButton", video, garage, VehicleLockHander::kWatchAdToUnlockCar),
+          "Watch a video");
   // The note hides itself after a while.
   SceneObject& note = w.CreateObject("NotEnoughCashText", &panel);
   note.Add<TextLabel>().Text("Not enough cash");
   note.Add<DisableAfter>().DisableAfterSeconds = 2.0f;
   note.Deactivate();
   garage.NotEnoughCashText = note;
-  Button(w, "GarageBackButton", panel, menu, MainmenuManager::kEnablePanel, main_menu::kMainPanel);
+  Caption(w,
+          Button(w, "GarageBackButton", panel, menu, MainmenuManager::kEnablePanel,
+                 main_menu::kMainPanel),
+          "Back");
 }
 
 // The chest calendar: the manager on an object of its own (it counts down while its panel is
@@ -91,6 +99,7 @@ Daily_Reward_Manager& BuildDailyRewards(World& w, SceneObject& panel, MainmenuMa
 
   PushButton& close =
       Button(w, "CloseRewardsButton", panel, rewards, Daily_Reward_Manager::kCloseDailyReward);
+  Caption(w, close, "Close");
   close.Clicked().Add(menu, std::string(MainmenuManager::kEnablePanel), main_menu::kMainPanel);
   return rewards;
 }
@@ -120,52 +129,63 @@ void BuildMainMenuScene(World& w, const MainMenuSettings& settings) {
 
   SceneObject& canvas = w.CreateObject("Canvas");
   auto cash = [&](SceneObject& panel) { menu.CashText.push_back(Label(w, "CashLabel", panel)); };
-  auto open = [&](const char* name, SceneObject& panel, int index) {
-    Button(w, name, panel, menu, MainmenuManager::kEnablePanel, index);
+  auto open = [&](const char* name, SceneObject& panel, int index, const char* text) {
+    Caption(w, Button(w, name, panel, menu, MainmenuManager::kEnablePanel, index), text);
   };
 
   SceneObject& main = Panel(w, "MainPanel", canvas, true);
+  Title(w, main, "Police Patrol");
   cash(main);
-  Button(w, "PlayButton", main, menu, MainmenuManager::kPlayGame);
-  open("GarageButton", main, main_menu::kGaragePanel);
-  open("SettingsButton", main, main_menu::kSettingsPanel);
-  open("ExitButton", main, main_menu::kExitPanel);
-  Button(w, "FreeCashButton", main, menu, MainmenuManager::kWatchAd);
-  Button(w, "RateButton", main, menu, MainmenuManager::kRateus);
-  Button(w, "MoreGamesButton", main, menu, MainmenuManager::kMoreGames,
-         settings.store_host + "/store/apps/developer?id=PoliceGameStudio");
+  Caption(w, Button(w, "PlayButton", main, menu, MainmenuManager::kPlayGame), "Play");
+  open("GarageButton", main, main_menu::kGaragePanel, "Garage");
+  open("SettingsButton", main, main_menu::kSettingsPanel, "Settings");
+  open("ExitButton", main, main_menu::kExitPanel, "Exit");
+  Caption(w, Button(w, "FreeCashButton", main, menu, MainmenuManager::kWatchAd), "Free cash");
+  Caption(w, Button(w, "RateButton", main, menu, MainmenuManager::kRateus), "Rate us");
+  Caption(w,
+          Button(w, "MoreGamesButton", main, menu, MainmenuManager::kMoreGames,
+                 settings.store_host + "/store/apps/developer?id=PoliceGameStudio"),
+          "More games");
   TextLabel& mainTimer = Label(w, "DailyRewardTimer", main);
 
   SceneObject& garage = Panel(w, "GaragePanel", canvas);
+  Title(w, garage, "Garage");
   cash(garage);
   BuildGarage(w, garage, stage, menu);
 
   SceneObject& rewardsPanel = Panel(w, "DailyRewardsPanel", canvas);
+  Title(w, rewardsPanel, "Daily rewards");
   cash(rewardsPanel);
   Daily_Reward_Manager& rewards = BuildDailyRewards(w, rewardsPanel, menu, mainTimer);
-  PushButton& rewardsButton = Button(w, "DailyRewardButton", main, menu,
-                                     MainmenuManager::kEnablePanel, main_menu::kRewardsPanel);
+  PushButton& rewardsButton =
+      Caption(w,
+              Button(w, "DailyRewardButton", main, menu, MainmenuManager::kEnablePanel,
+                     main_menu::kRewardsPanel),
+              "Daily rewards");
   rewardsButton.Clicked().Add(rewards, std::string(Daily_Reward_Manager::kOpenDailyReward));
 
   SceneObject& settingsPanel = Panel(w, "SettingsPanel", canvas);
-  auto slider = [&](const char* name, std::string_view operation) {
+  Title(w, settingsPanel, "Settings");
+  auto slider = [&](const char* name, std::string_view operation, const char* text) {
     SliderControl& s = w.CreateObject(name, &settingsPanel).Add<SliderControl>();
     s.Changed().Add(menu, std::string(operation));
-    return Handle<SliderControl>(s);
+    return Handle<SliderControl>(Caption(w, s, text));
   };
-  menu.MusicSlider = slider("MusicSlider", MainmenuManager::kUpdateMusicVolume);
-  menu.SFXSlider = slider("SFXSlider", MainmenuManager::kUpdateSFXVolume);
-  open("SettingsBackButton", settingsPanel, main_menu::kMainPanel);
+  menu.MusicSlider = slider("MusicSlider", MainmenuManager::kUpdateMusicVolume, "Music");
+  menu.SFXSlider = slider("SFXSlider", MainmenuManager::kUpdateSFXVolume, "Sound effects");
+  open("SettingsBackButton", settingsPanel, main_menu::kMainPanel, "Back");
 
   SceneObject& loading = Panel(w, "LoadingPanel", canvas);
+  Title(w, loading, "Loading");
   loader.LoadingText = Label(w, "LoadingText", loading, "0%");
   loader.LoadingFillAmount = Bar(w, "LoadingFillAmount", loading);
   menu.LoadingScreenIndex = main_menu::kLoadingPanel;
 
   SceneObject& exit = Panel(w, "ExitPanel", canvas);
+  Title(w, exit, "Exit");
   Label(w, "ExitQuestion", exit, "Leave the game?");
-  Button(w, "ConfirmExitButton", exit, menu, MainmenuManager::kExitGame);
-  open("StayButton", exit, main_menu::kMainPanel);
+  Caption(w, Button(w, "ConfirmExitButton", exit, menu, MainmenuManager::kExitGame), "Leave");
+  open("StayButton", exit, main_menu::kMainPanel, "Stay");
   SceneObject& back = w.CreateObject(main_menu::kHouseAdBackScreen, &exit);
   AddCrossPromoSlots(w, canvas, main, back, settings.crosspromo);
 

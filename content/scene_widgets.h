@@ -29,6 +29,20 @@ inline PushButton& Button(World& w, const char* name, SceneObject& parent, Behav
   return button;
 }
 
+// The words a player reads on a button, a slider or a gauge: a label on a child of its own.
+template <class Widget>
+Widget& Caption(World& w, Widget& widget, std::string text) {
+  w.CreateObject("Caption", &widget.Object()).template Add<TextLabel>().Text(std::move(text));
+  return widget;
+}
+
+// A panel's heading, which the window shows as the title of its card.
+inline TextLabel& Title(World& w, SceneObject& panel, std::string text) {
+  TextLabel& label = w.CreateObject("TitleLabel", &panel).Add<TextLabel>();
+  label.Text(std::move(text));
+  return label;
+}
+
 inline FillImage& Bar(World& w, const char* name, SceneObject& parent) {
   FillImage& bar = w.CreateObject(name, &parent).Add<FillImage>();
   bar.FillAmount(0.0f);

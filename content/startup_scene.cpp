@@ -27,11 +27,14 @@ void BuildStartupScene(World& w) {
   Label(w, "TextLabel", popup,
         "We use your data to show ads that suit you. Accept to allow it, or cancel for ads "
         "that do not use your data.");
-  Button(w, startup_scene::kAcceptButton, popup, policy, PolicyGDRP::kOnUserClickAccept);
-  Button(w, startup_scene::kCancelButton, popup, policy, PolicyGDRP::kOnUserClickCancel);
+  Caption(w, Button(w, startup_scene::kAcceptButton, popup, policy, PolicyGDRP::kOnUserClickAccept),
+          "Accept");
+  Caption(w, Button(w, startup_scene::kCancelButton, popup, policy, PolicyGDRP::kOnUserClickCancel),
+          "Cancel");
   policy.GDPR_Popup = popup;
 
   SceneObject& loading = Panel(w, startup_scene::kLoadingPanel, canvas);
+  Title(w, loading, "Loading");
   TextLabel& percent = Label(w, "LoadingText", loading, "0%");
   FillImage& bar = Bar(w, "LoadingFillAmount", loading);
   policy.LoadingPanel = loading;

@@ -6,7 +6,6 @@
 #include "desktop/palette.h"
 #include "desktop/screen_painter.h"
 #include "desktop/shapes.h"
-#include "engine/simulated_ads_sdk.h"
 #include "gameplay/mission_2d_arrow_direction.h"
 #include "platform/vehicle.h"
 #include "platform/vehicle_controller.h"
@@ -33,26 +32,6 @@ void PaintGuidance(SDL_Renderer* r, const TopDownView& view, Vector3 from) {
   shapes::FillTriangle(r, tip, {back.x + side.x * 9, back.y + side.y * 9},
                        {back.x - side.x * 9, back.y - side.y * 9}, palette::kGuidance);
 }
-// The ads SDK's own views lie over the game's: its banners at the bottom right, a full-screen
-// advert over everything while it plays. Banners stand above the bottom row of buttons.
-void PaintAdverts(SDL_Renderer* r, Font& font, const World& world, int width, int height) {
-  const auto* ads = world.FindSystem<SimulatedAdsSdk>();
-  if (ads == nullptr) return;
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  if (ads->FullScreenAdOnScreen()) {
-    shapes::FillRect(r, {0, 0, w, h}, palette::kAdvert);
-    const std::string text = "Advert playing";
-    font.Draw(r, text, (w - static_cast<float>(font.Width(text))) / 2, h / 2, palette::kText);
-    return;
-  }
-  const auto banners = ads->BannersOnScreen();
-  for (std::size_t i = 0; i < banners.size(); ++i) {
-    const SDL_FRect box{w - 328, h - 106 - static_cast<float>(i) * 58, 320, 50};
-    shapes::FillRect(r, box, palette::kAdvert);
-    font.Draw(r, "Advert: " + banners[i], box.x + 8, box.y + 14, palette::kTextDim);
-  }
-}
-
 }  // namespace
 
 std::optional<Vector3> FramePainter::PlayerPosition(const World& world) {
@@ -73,7 +52,8 @@ TopDownView FramePainter::View(const World& world, int width, int height) const 
   return view;
 }
 
-ScreenLayout FramePainter::Paint(SDL_Renderer* r, const World& world, int width, int height) {
+ScreenLayout FramePainter::Paint(SDL_Renderer* r, const World& world, int width, int height,
+                                 ScreenOptions options) {
   const std::optional<Vector3> player = PlayerPosition(world);
   if (player) {
     const TopDownView view = View(world, width, height);
@@ -83,13 +63,13 @@ ScreenLayout FramePainter::Paint(SDL_Renderer* r, const World& world, int width,
     shapes::FillRect(r, {0, 0, static_cast<float>(width), static_cast<float>(height)},
                      palette::kScreen);
   }
-  return PaintScreen(r, world, width, height);
+  return PaintScreen(r, world, width, height, options);
 }
 
-ScreenLayout FramePainter::PaintScreen(SDL_Renderer* r, const World& world, int width, int height) {
-  ScreenLayout layout(world, width, height, font_);
+ScreenLayout FramePainter::PaintScreen(SDL_Renderer* r, const World& world, int width, int height,
+                                       ScreenOptions options) {
+  ScreenLayout layout(world, width, height, font_, options);
   ScreenPainter::Paint(r, font_, layout);
-  PaintAdverts(r, font_, world, width, height);
   return layout;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One frame of the window: the ground around the player seen from above (when the scene has a
 // player), an arrow beside the player towards the guidance arrow's target, and the screen's
-// widgets over it; the ads SDK's banners and full-screen adverts over all.
+// widgets over it, with the ads SDK's banners and full-screen adverts over all.
 #include <SDL.h>
 
 #include <optional>
@@ -28,9 +28,11 @@ class FramePainter {
   TopDownView View(const World& world, int width, int height) const;
 
   // Returns the layout drawn, for the clicks and keys of the next frame.
-  ScreenLayout Paint(SDL_Renderer* renderer, const World& world, int width, int height);
+  ScreenLayout Paint(SDL_Renderer* renderer, const World& world, int width, int height,
+                     ScreenOptions options = {});
   // Only what lies over the scene: the widgets and the adverts.
-  ScreenLayout PaintScreen(SDL_Renderer* renderer, const World& world, int width, int height);
+  ScreenLayout PaintScreen(SDL_Renderer* renderer, const World& world, int width, int height,
+                           ScreenOptions options = {});
 
  private:
   Font& font_;

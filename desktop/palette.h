@@ -35,6 +35,10 @@ inline constexpr SDL_Color kGaugeBack{50, 50, 56, 255};
 inline constexpr SDL_Color kGauge{250, 180, 30, 255};
 inline constexpr SDL_Color kText{240, 240, 240, 255};
 inline constexpr SDL_Color kTextDim{170, 176, 190, 255};
-inline constexpr SDL_Color kAdvert{12, 12, 12, 255};  // a full-screen advert, and banners
+inline constexpr SDL_Color kAdvert{22, 26, 38, 255};  // a full-screen advert
+inline constexpr SDL_Color kAdvertBanner{245, 245, 240, 255};
+inline constexpr SDL_Color kAdvertText{40, 40, 48, 255};  // on a banner
+inline constexpr SDL_Color kAdBadge{250, 196, 40, 255};
+inline constexpr SDL_Color kHint{250, 220, 120, 255};
 
 }  // namespace police::palette

@@ -3,6 +3,7 @@
 #include "desktop/ground_painter.h"
 #include "desktop/palette.h"
 #include "desktop/shapes.h"
+#include "gameplay/player_with_car.h"
 
 namespace police {
 
@@ -29,14 +30,20 @@ bool ViewFrame::Surface(int width, int height) {
 
 ScreenLayout ViewFrame::Draw(const World& world, int width, int height, ViewMode mode) {
   minimap_.reset();
-  if (!Surface(width, height)) return ScreenLayout(world, width, height, font_);
+  // The officer off the street in a scene with a car to get into: the player is getting in or
+  // driving, and knows how.
+  if (!got_in_ && world.FindObjectWithTag(PlayerWithCar::kOfficerTag) == nullptr &&
+      !world.FindAll<PlayerWithCar>().empty())
+    got_in_ = true;
+  const ScreenOptions options{debug_, !got_in_};
+  if (!Surface(width, height)) return ScreenLayout(world, width, height, font_, options);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
   SDL_RenderClear(renderer_);
   const bool threeD = mode == ViewMode::ThreeD && view_->Draw(world, width, height);
   std::optional<ScreenLayout> layout;
   if (threeD) {
-    layout.emplace(painter_.PaintScreen(renderer_, world, width, height));
+    layout.emplace(painter_.PaintScreen(renderer_, world, width, height, options));
     // The minimap: the map around the player, north up, bottom left above the buttons.
     const int size = std::min(kMinimapSize, std::min(width, height) / 3);
     const SDL_Rect box{12, height - size - 64, size, size};
@@ -51,7 +58,7 @@ ScreenLayout ViewFrame::Draw(const World& world, int width, int height, ViewMode
     shapes::OutlineRect(renderer_, frame, palette::kPanelEdge, 2);
     minimap_ = frame;
   } else {
-    layout.emplace(painter_.Paint(renderer_, world, width, height));
+    layout.emplace(painter_.Paint(renderer_, world, width, height, options));
   }
   SDL_RenderPresent(renderer_);
   view_->Renderer().DrawOverlay(static_cast<const std::uint8_t*>(surface_->pixels), width, height);

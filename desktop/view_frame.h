@@ -36,6 +36,8 @@ class ViewFrame {
   // Whether the game's debug texts show (object names, the ad manager's status).
   void Debug(bool on) { debug_ = on; }
   bool Debug() const { return debug_; }
+  // Whether the player has got into the car since this view began (the get-in hint is gone).
+  bool GotIn() const { return got_in_; }
   int DrawCalls() const { return view_->Renderer().DrawCalls(); }
 
   FramePainter& Painter() { return painter_; }
@@ -55,6 +57,7 @@ class ViewFrame {
   SDL_Renderer* renderer_ = nullptr;
   std::optional<SDL_FRect> minimap_;
   bool debug_ = false;
+  bool got_in_ = false;
 };
 
 }  // namespace police

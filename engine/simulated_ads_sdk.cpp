@@ -1,5 +1,6 @@
 #include "engine/simulated_ads_sdk.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <queue>
@@ -78,6 +79,12 @@ struct SimulatedAdsSdk::Core {
   std::function<void(AppState)> app_state_handler;
   // Not guarded: an ad freed on any thread, maybe under the lock, takes its show off the screen.
   std::atomic<int> full_screen_up = 0;
+  // Guarded by m, but for the flags, which an ad freed under the lock clears without it.
+  struct Showing {
+    FullScreenAdView view;
+    std::shared_ptr<std::atomic<bool>> up;
+  };
+  std::vector<Showing> showing;
   bool initialised = false;
   bool pause_during_ads = false;
   // SDK thread only.
@@ -137,6 +144,7 @@ class SimulatedFullScreenAd final : public FullScreenAd,
   // can reach the ad here, so its flag is read without the lock.
   ~SimulatedFullScreenAd() override {
     if (on_screen_) --core_->full_screen_up;
+    up_->store(false);
   }
 
   FullScreenFormat Format() const override { return format_; }
@@ -166,6 +174,13 @@ class SimulatedFullScreenAd final : public FullScreenAd,
       *script = core_->ScriptFor(unit_);
     }
     if (script->show.empty()) script->show = SimulatedAdsSdk::UsualShow(format_);
+    double closesAt = std::numeric_limits<double>::infinity();
+    for (const ShowStep& step : script->show)
+      if (step.event == AdEvent::Closed) closesAt = std::min(closesAt, now + step.after);
+    {
+      std::lock_guard lock(core_->m);
+      closes_at_ = closesAt;
+    }
     auto self = shared_from_this();
     core_->Post([self, showable, now, script, earned = std::move(earned)](Core& core) {
       if (!showable) {
@@ -200,11 +215,15 @@ class SimulatedFullScreenAd final : public FullScreenAd,
         on_screen_ = true;
         ++core_->full_screen_up;
         ++core_->shown_by_format[FormatName(format_)];
+        up_->store(true);
+        core_->showing.push_back({{FormatName(format_), unit_, closes_at_}, up_});
       }
       // Closing ends the show, and so does failing after it opened.
       if ((event == AdEvent::Closed || event == AdEvent::FailedToShow) && on_screen_) {
         on_screen_ = false;
         --core_->full_screen_up;
+        up_->store(false);
+        std::erase_if(core_->showing, [](const Core::Showing& s) { return !s.up->load(); });
       }
     }
     switch (event) {
@@ -239,7 +258,9 @@ class SimulatedFullScreenAd final : public FullScreenAd,
   // Guarded by the core's mutex.
   State state_ = State::Ready;
   bool on_screen_ = false;
+  double closes_at_ = 0;
   FullScreenAdEvents events_;
+  const std::shared_ptr<std::atomic<bool>> up_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace
@@ -466,6 +487,15 @@ int SimulatedAdsSdk::FailedLoads() const {
 bool SimulatedAdsSdk::FullScreenAdOnScreen() const { return FullScreenAdsOnScreen() > 0; }
 
 int SimulatedAdsSdk::FullScreenAdsOnScreen() const { return core_->full_screen_up; }
+
+std::vector<FullScreenAdView> SimulatedAdsSdk::FullScreenAdsShowing() const {
+  std::lock_guard lock(core_->m);
+  auto& showing = core_->showing;
+  std::erase_if(showing, [](const Core::Showing& s) { return !s.up->load(); });
+  std::vector<FullScreenAdView> out;
+  for (const Core::Showing& s : showing) out.push_back(s.view);
+  return out;
+}
 
 bool SimulatedAdsSdk::Initialised() const {
   std::lock_guard lock(core_->m);

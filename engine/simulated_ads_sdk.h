@@ -64,6 +64,14 @@ struct AdShowRecord {
   std::string adUnitId;
 };
 
+// A full-screen advert on screen, as the stand-in draws it.
+struct FullScreenAdView {
+  std::string format;
+  std::string adUnitId;
+  // The real time at which its show is scripted to close; infinity when it is not.
+  double closesAt = 0;
+};
+
 class SimulatedAdsSdk final : public EngineSystem, public AdsSdk {
  public:
   enum class Delivery { Lockstep, FreeRunning };
@@ -99,6 +107,8 @@ class SimulatedAdsSdk final : public EngineSystem, public AdsSdk {
   bool FullScreenAdOnScreen() const;
   // How many are, stacked one over another.
   int FullScreenAdsOnScreen() const;
+  // Those on screen, the last opened last.
+  std::vector<FullScreenAdView> FullScreenAdsShowing() const;
   bool Initialised() const;
   bool PausesAppDuringFullScreenAds() const;
   // Runs the SDK thread until nothing more is due at `realNow` (lockstep only).

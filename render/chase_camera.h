@@ -32,6 +32,9 @@ class ChaseCamera {
   ViewMatrices Matrices(float aspect) const;
   float FieldOfView() const { return field_of_view_; }
   bool HasSubject() const { return has_subject_; }
+  // Whether it has had a subject since it began. Without one now (the officer getting in or
+  // out, neither walking nor driving), it holds still where it was.
+  bool Placed() const { return placed_; }
   Vector3 SubjectPosition() const { return subject_; }
 
  private:

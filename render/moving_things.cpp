@@ -1,11 +1,14 @@
 #include "render/moving_things.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "content/helicopter_patrol.h"
 #include "gameplay/mission_2d_arrow_direction.h"
+#include "gameplay/player_with_car.h"
+#include "platform/animation.h"
 #include "platform/character.h"
 #include "platform/ui_light.h"
 #include "platform/vehicle.h"
@@ -23,27 +26,67 @@ constexpr float kWheelDiameter = 0.72f;
 // The cylinder stands along y; a wheel's axle runs along x.
 const Quaternion kAxle = Quaternion::AngleAxis(90, Vector3{0, 0, 1});
 
+// The officer's figure standing at `feet`, facing `facing`, legs and arms swinging by `stride`
+// degrees.
+void AddFigure(Vector3 feet, Quaternion facing, float stride, DrawList& out) {
+  auto box = [&](Vector3 offset, Vector3 size, Quaternion turn = Quaternion::Identity()) {
+    return Matrix4::Placement(feet + facing * offset, facing * turn, size);
+  };
+  for (float side : {-1.0f, 1.0f}) {
+    const Quaternion swing = Quaternion::AngleAxis(stride * side, Vector3::Right());
+    // A leg turns about its hip: its centre moves with the swing.
+    const Vector3 hip{side * 0.14f, 0.9f, 0};
+    out.Add(MeshKind::Box, box(hip + swing * Vector3{0, -0.45f, 0}, {0.2f, 0.9f, 0.24f}, swing),
+            {0.1f, 0.1f, 0.18f});
+    const Quaternion arm = Quaternion::AngleAxis(-stride * side, Vector3::Right());
+    const Vector3 shoulder{side * 0.34f, 1.45f, 0};
+    out.Add(MeshKind::Box, box(shoulder + arm * Vector3{0, -0.3f, 0}, {0.14f, 0.6f, 0.16f}, arm),
+            colours::kUniform);
+  }
+  out.Add(MeshKind::Box, box({0, 1.2f, 0}, {0.54f, 0.65f, 0.3f}), colours::kUniform);
+  out.Add(MeshKind::Sphere, box({0, 1.68f, 0}, {0.3f, 0.32f, 0.3f}), colours::kSkin);
+  out.Add(MeshKind::Cylinder, box({0, 1.84f, 0.02f}, {0.32f, 0.1f, 0.34f}), {0.05f, 0.06f, 0.2f});
+}
+
 void AddOfficer(const SceneObject& o, double now, DrawList& out) {
   const Character* c = o.Component<Character>();
   const bool walking = c && (std::abs(c->MoveX()) > 0.05f || std::abs(c->MoveZ()) > 0.05f);
   const float stride =
       walking ? std::sin(static_cast<float>(now) * (c->Running() ? 12.0f : 8.0f)) * 28.0f : 0.0f;
-  for (float side : {-1.0f, 1.0f}) {
-    const Quaternion swing = Quaternion::AngleAxis(stride * side, Vector3::Right());
-    // A leg turns about its hip: its centre moves with the swing.
-    const Vector3 hip{side * 0.14f, 0.9f, 0};
-    const Vector3 centre = hip + swing * Vector3{0, -0.45f, 0};
-    out.Add(MeshKind::Box, LocalBox(o, centre, {0.2f, 0.9f, 0.24f}, swing), {0.1f, 0.1f, 0.18f});
-    const Quaternion arm = Quaternion::AngleAxis(-stride * side, Vector3::Right());
-    const Vector3 shoulder{side * 0.34f, 1.45f, 0};
-    out.Add(MeshKind::Box,
-            LocalBox(o, shoulder + arm * Vector3{0, -0.3f, 0}, {0.14f, 0.6f, 0.16f}, arm),
-            colours::kUniform);
+  AddFigure(o.Position(), o.Rotation(), stride, out);
+}
+
+// A car's door: while the officer is on foot, a glowing spot on the ground where getting in
+// works; while the officer gets in or out, the officer stepping between it and the seat.
+void AddDoor(const PlayerWithCar& setup, double now, DrawList& out) {
+  const SceneObject& door = setup.Object();
+  const SceneObject* car = setup.carParentObj.Get();
+  const SceneObject* spot = setup.SpwanPosition.Get();
+  if (car == nullptr || spot == nullptr) return;
+  const float ground = spot->Position().y;
+  Vector3 at = door.Position();
+  at.y = ground;
+  if (const SceneObject* walker = setup.BodyGuard.Get(); walker && walker->IsActiveInHierarchy()) {
+    out.Add(MeshKind::Cylinder,
+            Matrix4::Placement(at + Vector3{0, 0.03f, 0}, {}, {2.4f, 0.05f, 2.4f}),
+            colours::kGuidance, 0.8f);
+    return;
   }
-  out.Add(MeshKind::Box, LocalBox(o, {0, 1.2f, 0}, {0.54f, 0.65f, 0.3f}), colours::kUniform);
-  out.Add(MeshKind::Sphere, LocalBox(o, {0, 1.68f, 0}, {0.3f, 0.32f, 0.3f}), colours::kSkin);
-  out.Add(MeshKind::Cylinder, LocalBox(o, {0, 1.84f, 0.02f}, {0.32f, 0.1f, 0.34f}),
-          {0.05f, 0.06f, 0.2f});
+  Vector3 seat = car->Position();
+  seat.y = ground;
+  for (const auto* animated : {setup.AnimatedBodyGuard.Get(), setup.AnimatedBodyGuard2.Get()}) {
+    if (animated == nullptr || !animated->IsActiveInHierarchy()) continue;
+    const auto* clip = animated->Component<AnimationStateMachine>();
+    float t = clip ? std::clamp(static_cast<float>(clip->NormalisedTime()), 0.0f, 1.0f) : 0.5f;
+    if (animated == setup.AnimatedBodyGuard2.Get()) t = 1 - t;  // getting out: the other way
+    // From the door to the car's side, not into the seat: the body stays in sight.
+    const Vector3 feet = at + (seat - at) * (0.45f * t);
+    Vector3 way = seat - at;
+    way.y = 0;
+    if (animated == setup.AnimatedBodyGuard2.Get()) way = way * -1.0f;
+    const float stride = std::sin(static_cast<float>(now) * 8.0f) * 20.0f;
+    AddFigure(feet, Quaternion::LookRotation(way), stride, out);
+  }
 }
 
 void AddLight(const SceneObject& o, const Light& light, DrawList& out) {
@@ -242,6 +285,8 @@ void MovingThings::Walk(const SceneObject& o, const StaticCity& city, const Frus
     if (o.Component<PoliceLights>())
       out.Add(MeshKind::Box, LocalBox(o, {0, -0.12f, 0}, {1.3f, 0.06f, 0.3f}), {0.1f, 0.1f, 0.1f});
     if (const Light* light = o.Component<Light>()) AddLight(o, *light, out);
+    if (const auto* setup = o.Component<PlayerWithCar>(); setup && setup->IsRunning())
+      AddDoor(*setup, now_, out);
   }
   for (std::size_t i = 0; i < o.ChildCount(); ++i) Walk(o.ChildAt(i), city, frustum, out);
 }

@@ -54,7 +54,7 @@ const DrawList& SceneView::Gather(const World& world, int width, int height) {
 
 bool SceneView::Draw(const World& world, int width, int height) {
   Advance(world);
-  if (!camera_.HasSubject()) return false;
+  if (!camera_.Placed()) return false;
   Gather(world, width, height);
   renderer_->Draw(list_, Matrices(width, height), lighting_, width, height);
   return true;

@@ -26,7 +26,7 @@ class SceneView {
   void Advance(const World& world);
   // Gathers what the camera sees (no drawing): the CPU's share of a frame.
   const DrawList& Gather(const World& world, int width, int height);
-  // Draws the world into the bound framebuffer; false when the scene has nothing to follow.
+  // Draws the world into the bound framebuffer; false when the scene has had nothing to follow.
   bool Draw(const World& world, int width, int height);
 
   const ChaseCamera& Camera() const { return camera_; }

@@ -89,14 +89,18 @@ TEST_F(GameplayFrames, GuidanceArrowShowsItsDistanceInSight) {
 
   const ScreenLayout layout = Paint();
   const ScreenItem* shown = nullptr;
-  for (const ScreenItem& item : layout.Items())
+  const ScreenItem* tag = nullptr;
+  for (const ScreenItem& item : layout.Items()) {
     if (item.kind == ScreenItem::Kind::Arrow) shown = &item;
+    if (item.text == "57m") tag = &item;
+  }
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->text, "57m");
+  ASSERT_NE(tag, nullptr) << "no distance read-out";
+  EXPECT_GE(tag->rect.y, shown->rect.y + shown->rect.h) << "the distance hangs under the arrow";
+  // Painted last on its place: no later strip or card covers the read-out.
   int textPixels = 0;
-  const float line = static_cast<float>(screen.font->LineHeight());
-  for (float y = shown->rect.y + shown->rect.h; y < shown->rect.y + shown->rect.h + line; ++y)
-    for (float x = shown->rect.x - 10; x < shown->rect.x + shown->rect.w + 10; ++x)
+  for (float y = tag->rect.y; y < tag->rect.y + tag->rect.h; ++y)
+    for (float x = tag->rect.x; x < tag->rect.x + tag->rect.w; ++x)
       if (SameColour(palette::kText, screen.Pixel(x, y))) ++textPixels;
   EXPECT_GT(textPixels, 10) << "no read-out below the arrow";
 }
