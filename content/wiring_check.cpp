@@ -12,8 +12,22 @@ namespace police {
 
 namespace {
 
-// The class's own name, without its namespaces.
-std::string ClassName(const Behaviour& behaviour) {
+void CheckObject(const SceneObject& o, std::vector<std::string>& faults) {
+  for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
+    const Behaviour& b = o.ComponentAt(i);
+    if (!b.IsAlive()) continue;
+    Wiring wiring;
+    b.ReportWiring(wiring);
+    if (wiring.Faults().empty()) continue;
+    const std::string owner = "\"" + PathOf(o) + "\" " + ClassNameOf(b) + ".";
+    for (const std::string& fault : wiring.Faults()) faults.push_back(owner + fault);
+  }
+  for (std::size_t i = 0; i < o.ChildCount(); ++i) CheckObject(o.ChildAt(i), faults);
+}
+
+}  // namespace
+
+std::string ClassNameOf(const Behaviour& behaviour) {
   const char* mangled = typeid(behaviour).name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(
@@ -22,21 +36,6 @@ std::string ClassName(const Behaviour& behaviour) {
   const std::size_t colons = name.rfind("::");
   return colons == std::string::npos ? name : name.substr(colons + 2);
 }
-
-void CheckObject(const SceneObject& o, std::vector<std::string>& faults) {
-  for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-    const Behaviour& b = o.ComponentAt(i);
-    if (!b.IsAlive()) continue;
-    Wiring wiring;
-    b.ReportWiring(wiring);
-    if (wiring.Faults().empty()) continue;
-    const std::string owner = "\"" + PathOf(o) + "\" " + ClassName(b) + ".";
-    for (const std::string& fault : wiring.Faults()) faults.push_back(owner + fault);
-  }
-  for (std::size_t i = 0; i < o.ChildCount(); ++i) CheckObject(o.ChildAt(i), faults);
-}
-
-}  // namespace
 
 std::string PathOf(const SceneObject& object) {
   std::string path = object.Name();

@@ -8,6 +8,7 @@
 
 namespace police {
 
+class Behaviour;
 class SceneObject;
 class World;
 
@@ -15,5 +16,7 @@ class World;
 std::vector<std::string> CheckWiring(const World& world);
 // "Root/Child/Grandchild": how a scene author finds the object.
 std::string PathOf(const SceneObject& object);
+// The behaviour's class name, without its namespaces.
+std::string ClassNameOf(const Behaviour& behaviour);
 
 }  // namespace police

@@ -16,8 +16,15 @@ namespace police {
 
 class Wiring {
  public:
+  // One required reference as listed, with what it names now (nullptr when unset).
+  struct Reference {
+    std::string field;
+    EngineObject* target = nullptr;
+  };
+
   template <class T>
   void Required(std::string_view field, const Handle<T>& handle) {
+    references_.push_back({std::string(field), handle.Get()});
     if (!handle) Missing(field);
   }
   // A list whose every entry must be set, with at least `atLeast` entries.
@@ -26,7 +33,7 @@ class Wiring {
                 std::size_t atLeast = 1) {
     if (list.size() < atLeast) TooShort(field, list.size(), atLeast);
     for (std::size_t i = 0; i < list.size(); ++i)
-      if (!list[i]) Missing(std::string(field) + "[" + std::to_string(i) + "]");
+      Required(std::string(field) + "[" + std::to_string(i) + "]", list[i]);
   }
   // A setting that must lie within [min, max].
   void InRange(std::string_view field, double value, double min, double max);
@@ -38,11 +45,13 @@ class Wiring {
   void Fault(std::string what) { faults_.push_back(std::move(what)); }
 
   const std::vector<std::string>& Faults() const { return faults_; }
+  const std::vector<Reference>& References() const { return references_; }
 
  private:
   void Missing(std::string_view field);
   void TooShort(std::string_view field, std::size_t size, std::size_t atLeast);
 
+  std::vector<Reference> references_;
   std::vector<std::string> faults_;
 };
 
