@@ -4,11 +4,6 @@
 
 namespace police {
 
-void Wiring::InRange(std::string_view field, double value, double min, double max) {
-  if (!(value >= min && value <= max))
-    Fault(fmt::format("{} is {}, not within {} to {}", field, value, min, max));
-}
-
 void Wiring::Above(std::string_view field, double value, double bound) {
   if (!(value > bound)) Fault(fmt::format("{} is {}, not above {}", field, value, bound));
 }

@@ -35,8 +35,6 @@ class Wiring {
     for (std::size_t i = 0; i < list.size(); ++i)
       Required(std::string(field) + "[" + std::to_string(i) + "]", list[i]);
   }
-  // A setting that must lie within [min, max].
-  void InRange(std::string_view field, double value, double min, double max);
   // A setting that must be strictly above `bound`.
   void Above(std::string_view field, double value, double bound);
   // A whole-number setting that must be `min` or more.
