@@ -97,6 +97,30 @@ class AdsManagerScript : public Behaviour {
   int reviewCounter = 0;
   int NpaValue = 0;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("loadingAdvertPanel", loadingAdvertPanel);
+    wiring.Required("bannerBack", bannerBack);
+    wiring.Required("watchAdPanel", watchAdPanel);
+    wiring.Required("watchAdPanelText", watchAdPanelText);
+    wiring.Required("reviewPanel", reviewPanel);
+    wiring.Required("reviewPaneltext", reviewPaneltext);
+    wiring.Required("starImage", starImage, 5);
+    for (const auto& [id, name] :
+         {std::pair{&ANDROID_BannerId0, "ANDROID_BannerId0"},
+          {&ANDROID_BannerId1, "ANDROID_BannerId1"},
+          {&ANDROID_BannerId2, "ANDROID_BannerId2"},
+          {&ANDROID_InterstitialId0, "ANDROID_InterstitialId0"},
+          {&ANDROID_InterstitialId1, "ANDROID_InterstitialId1"},
+          {&ANDROID_InterstitialId2, "ANDROID_InterstitialId2"},
+          {&ANDROID_RewardedIdMy0, "ANDROID_RewardedIdMy0"},
+          {&ANDROID_RewardedIdMy1, "ANDROID_RewardedIdMy1"},
+          {&ANDROID_RewardedIdMy2, "ANDROID_RewardedIdMy2"},
+          {&ANDROID_RewardedInterstitialId0, "ANDROID_RewardedInterstitialId0"},
+          {&ANDROID_AppOpenId, "ANDROID_AppOpenId"},
+          {&StoreHost, "StoreHost"}})
+      if (id->empty()) wiring.Fault(std::string(name) + " is empty");
+  }
+
   void OnCreation() override;
   void OnFirstFrame() override;
 

@@ -9,6 +9,8 @@ namespace police {
 class ActiveVehicleFocus : public Behaviour {
  public:
   Handle<SceneObject> officer;
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("officer", officer); }
+
   void OnEveryFrame() override;
 };
 

@@ -94,25 +94,6 @@ std::vector<std::string> CheckAdsManager(const World& world) {
   std::vector<std::string> faults;
   const auto* ads = world.FindSingle<AdsManagerScript>();
   if (!ads) return faults;
-  auto set = [&faults](bool ok, const char* what) {
-    if (!ok) faults.push_back(std::string("AdsManagerScript.") + what + " is not set");
-  };
-  set(static_cast<bool>(ads->loadingAdvertPanel), "loadingAdvertPanel");
-  set(static_cast<bool>(ads->bannerBack), "bannerBack");
-  set(static_cast<bool>(ads->watchAdPanel), "watchAdPanel");
-  set(static_cast<bool>(ads->watchAdPanelText), "watchAdPanelText");
-  set(static_cast<bool>(ads->reviewPanel), "reviewPanel");
-  set(static_cast<bool>(ads->reviewPaneltext), "reviewPaneltext");
-  if (ads->starImage.size() < 5)
-    faults.push_back("AdsManagerScript.starImage has fewer than five stars");
-  for (const auto& star : ads->starImage) set(static_cast<bool>(star), "starImage entry");
-  for (const std::string* id :
-       {&ads->ANDROID_BannerId0, &ads->ANDROID_BannerId1, &ads->ANDROID_BannerId2,
-        &ads->ANDROID_InterstitialId0, &ads->ANDROID_InterstitialId1, &ads->ANDROID_InterstitialId2,
-        &ads->ANDROID_RewardedIdMy0, &ads->ANDROID_RewardedIdMy1, &ads->ANDROID_RewardedIdMy2,
-        &ads->ANDROID_RewardedInterstitialId0, &ads->ANDROID_AppOpenId})
-    set(!id->empty(), "ad-unit id");
-  set(!ads->StoreHost.empty(), "StoreHost");
   CheckEventList(ads->OnAdLoadedEvent, "AdsManagerScript.OnAdLoadedEvent", faults);
   CheckEventList(ads->OnAdFailedToLoadEvent, "AdsManagerScript.OnAdFailedToLoadEvent", faults);
   CheckEventList(ads->OnAdOpeningEvent, "AdsManagerScript.OnAdOpeningEvent", faults);

@@ -18,6 +18,8 @@ class FarBlocksAsleep : public Behaviour {
   Handle<ItemActivator> activator;
   std::vector<Handle<SceneObject>> blocks;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("activator", activator); }
+
   void OnFirstFrame() override;
 
  private:

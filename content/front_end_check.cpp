@@ -7,6 +7,7 @@
 #include "content/binding_check.h"
 #include "content/content_checker.h"
 #include "content/vehicle_catalogue.h"
+#include "content/wiring_check.h"
 #include "crosspromo/orvo_handler.h"
 #include "crosspromo/orvo_manager.h"
 #include "frontend/gdpr_script.h"
@@ -23,13 +24,6 @@ namespace police {
 namespace {
 
 using Checker = ContentChecker;
-
-void CheckLoader(const World& world, Checker& check) {
-  auto* loader = world.FindSingle<LoadSceneHandler>();
-  if (loader == nullptr) return check.Fault("the scene has no LoadSceneHandler");
-  check.Set(loader->LoadingText, "LoadSceneHandler.LoadingText");
-  check.Set(loader->LoadingFillAmount, "LoadSceneHandler.LoadingFillAmount");
-}
 
 // Every button and slider calls something: a configured call (resolved by CheckBindings) or a
 // listener. Templates are bound when they are copied.
@@ -48,29 +42,23 @@ void CheckControlsBound(const SceneObject& o, Checker& check) {
 
 std::vector<std::string> CheckCommon(const World& world, Checker& check) {
   std::vector<std::string> faults = CheckBindings(world);
+  for (std::string& fault : CheckWiring(world)) faults.push_back(std::move(fault));
   for (std::string& fault : CheckAdsManager(world)) faults.push_back(std::move(fault));
   for (std::size_t i = 0; i < world.RootCount(); ++i) CheckControlsBound(world.RootAt(i), check);
-  CheckLoader(world, check);
+  if (world.FindSingle<LoadSceneHandler>() == nullptr)
+    check.Fault("the scene has no LoadSceneHandler");
   return faults;
 }
 
 void CheckMenu(const World& world, Checker& check) {
   auto* menu = world.FindSingle<MainmenuManager>();
   if (menu == nullptr) return check.Fault("the scene has no MainmenuManager");
-  check.Set(menu->Envirnment, "MainmenuManager.Envirnment");
-  check.Set(menu->MusicSlider, "MainmenuManager.MusicSlider");
-  check.Set(menu->SFXSlider, "MainmenuManager.SFXSlider");
-  check.Set(menu->PoliceSirenSound, "MainmenuManager.PoliceSirenSound");
-  if (menu->CashText.empty()) check.Fault("MainmenuManager.CashText is empty");
-  for (const auto& label : menu->CashText) check.Set(label, "MainmenuManager.CashText entry");
+  // Fewer than three panels is a wiring fault of the menu; the rest needs them.
   const int count = static_cast<int>(menu->Panels.size());
-  if (count < 3)
-    return check.Fault("MainmenuManager.Panels has " + std::to_string(count) +
-                       " panels; the main, garage and back-key panels need 3");
+  if (count < 3) return;
   for (int i = 0; i < count; ++i) {
     const Handle<SceneObject>& panel = menu->Panels[static_cast<std::size_t>(i)];
     const std::string where = "MainmenuManager.Panels[" + std::to_string(i) + "]";
-    check.Set(panel, where);
     if (panel && panel->Component<PanelGroup>() == nullptr)
       check.Fault(where + " has no PanelGroup");
     if (panel && panel->IsActive() != (i == 0))
@@ -97,15 +85,6 @@ void CheckGarage(const World& world, Checker& check) {
   const auto all = world.FindAll<VehicleLockHander>();
   if (all.empty()) return;
   const VehicleLockHander& garage = *all.front();
-  check.Set(garage.VehiclePriceText, "VehicleLockHander.VehiclePriceText");
-  check.Set(garage.NotEnoughCashText, "VehicleLockHander.NotEnoughCashText");
-  check.Set(garage.PlayButton, "VehicleLockHander.PlayButton");
-  check.Set(garage.UnlockPanel, "VehicleLockHander.UnlockPanel");
-  check.Set(garage.PriceOffer, "VehicleLockHander.PriceOffer");
-  check.Set(garage.VideoOffer, "VehicleLockHander.VideoOffer");
-  check.Set(garage.TotalAdsToWatch, "VehicleLockHander.TotalAdsToWatch");
-  check.Set(garage.CarCountText, "VehicleLockHander.CarCountText");
-  check.Set(garage.CarNameText, "VehicleLockHander.CarNameText");
   const auto catalogue = VehicleCatalogue();
   if (static_cast<int>(garage.AllVehicles.size()) != kGarageVehicleCount)
     check.Fault("the garage has " + std::to_string(garage.AllVehicles.size()) + " vehicles, not " +
@@ -116,7 +95,6 @@ void CheckGarage(const World& world, Checker& check) {
   for (std::size_t i = 0; i < garage.AllVehicles.size(); ++i) {
     const VehicleLockHander::Vehicle& v = garage.AllVehicles[i];
     const std::string where = "garage vehicle " + std::to_string(i);
-    check.Set(v.VehicleObject, where + " VehicleObject");
     if (i < catalogue.size() && v.VehicleObject && v.VehicleObject->Name() != catalogue[i].name)
       check.Fault(where + " is \"" + v.VehicleObject->Name() + "\", the gameplay scene's is \"" +
                   std::string(catalogue[i].name) + "\"");
@@ -133,16 +111,8 @@ void CheckDailyRewards(const World& world, Checker& check) {
   auto* rewards = world.FindSingle<Daily_Reward_Manager>();
   if (rewards == nullptr) return check.Fault("the scene has no Daily_Reward_Manager");
   if (rewards->TotalReward.empty()) check.Fault("Daily_Reward_Manager.TotalReward has no day");
-  if (!(rewards->msToWait > 0)) check.Fault("Daily_Reward_Manager.msToWait is not above 0");
   if (rewards->Object().Component<SoundSource>() == nullptr)
     check.Fault("Daily_Reward_Manager has no SoundSource beside it");
-  check.Set(rewards->DailyRewardPanel, "Daily_Reward_Manager.DailyRewardPanel");
-  check.Set(rewards->DailyRewardContainer, "Daily_Reward_Manager.DailyRewardContainer");
-  check.Set(rewards->mainTimer, "Daily_Reward_Manager.mainTimer");
-  check.Set(rewards->DailyRewardPrefab, "Daily_Reward_Manager.DailyRewardPrefab");
-  for (std::size_t i = 0; i < rewards->TotalReward.size(); ++i)
-    if (!rewards->TotalReward[i].RewardCollectAudioClip)
-      check.Fault("reward day " + std::to_string(i) + " has no RewardCollectAudioClip");
   const SceneObject* chest = rewards->DailyRewardPrefab.Get();
   if (chest == nullptr) return;
   if (chest->Component<PushButton>() == nullptr) check.Fault("the chest template has no button");
@@ -207,8 +177,6 @@ std::vector<std::string> CheckStartupScene(const World& world) {
   if (policy == nullptr) {
     check.Fault("the scene has no PolicyGDRP");
   } else {
-    check.Set(policy->GDPR_Popup, "PolicyGDRP.GDPR_Popup");
-    check.Set(policy->LoadingPanel, "PolicyGDRP.LoadingPanel");
     if (policy->GDPR_Popup && policy->GDPR_Popup->IsActive())
       check.Fault("the privacy popup starts shown");
   }

@@ -232,25 +232,19 @@ void CheckAnimal(const SceneObject& animal, const std::string& where, Faults& fa
   const Collider* collider = animal.Component<Collider>();
   if (collider == nullptr || collider->IsTrigger())
     faults.Add(where + " " + Named(animal) + " has no solid collider");
-  if (detection->target.empty()) faults.Add(where + " " + Named(animal) + " has no target");
-  for (const Handle<SceneObject>& t : detection->target)
-    if (!t) faults.Add(where + " " + Named(animal) + " has an empty target");
 }
 
 void CheckHerds(const World& world, Faults& faults) {
   for (const AnimalsHandler* pen : world.FindAll<AnimalsHandler>()) {
     const std::string where = "pen " + Named(pen->Object());
-    if (!pen->ActionCam) faults.Add(where + " ActionCam is not set");
     if (pen->Object().ChildCount() == 0) faults.Add(where + " has no animals");
     for (std::size_t i = 0; i < pen->Object().ChildCount(); ++i)
       CheckAnimal(pen->Object().ChildAt(i), where, faults);
   }
   for (const AnimalHitPosition* start : world.FindAll<AnimalHitPosition>()) {
     const std::string where = "start volume " + Named(start->Object());
-    if (!start->ActionCam) faults.Add(where + " ActionCam is not set");
-    if (start->animals.empty()) faults.Add(where + " has no animals");
     for (const Handle<SceneObject>& a : start->animals)
-      if (!a || a->Component<AnimalsDetection>() == nullptr)
+      if (a && a->Component<AnimalsDetection>() == nullptr)
         faults.Add(where + " has an entry that is not an animal");
   }
 }
@@ -270,12 +264,6 @@ void CheckBoxGroups(const World& world, Faults& faults) {
       const Collider* volume = box.Component<Collider>();
       if (volume == nullptr || !volume->IsTrigger())
         faults.Add(where + " " + Named(box) + " has no trigger volume");
-      if (!script->DestroyableObj)
-        faults.Add(where + " " + Named(box) + " DestroyableObj is not set");
-      if (!script->CollectableObj)
-        faults.Add(where + " " + Named(box) + " CollectableObj is not set");
-      if (!script->SmokeParticles)
-        faults.Add(where + " " + Named(box) + " SmokeParticles is not set");
     }
   }
 }

@@ -232,19 +232,9 @@ class StreetCheck {
 
   void Fault(std::string line) { faults_.push_back(std::move(line)); }
 
-  template <class T>
-  bool Set(const Handle<T>& handle, const std::string& what) {
-    if (!handle) Fault(what + " is not set");
-    return static_cast<bool>(handle);
-  }
-
   void TriggerVolume(const Behaviour& b, const std::string& what) {
     const Collider* volume = b.Object().Component<Collider>();
     if (volume == nullptr || !volume->IsTrigger()) Fault(what + " has no trigger volume");
-  }
-
-  void Entries(const std::vector<Handle<SceneObject>>& list, const std::string& what) {
-    for (const Handle<SceneObject>& entry : list) Set(entry, what + " entry");
   }
 
  private:
@@ -263,9 +253,8 @@ bool MachineUses(const AnimationStateMachine& machine, const std::string& parame
 void CheckCollectables(const World& world, StreetCheck& check) {
   for (const CollectableHandler* handler : world.FindAll<CollectableHandler>()) {
     const std::string where = "CollectableHandler \"" + Where(*handler) + "\"";
-    if (handler->Checkpoints.empty()) check.Fault(where + " has no Checkpoints");
     for (const Handle<SceneObject>& entry : handler->Checkpoints) {
-      if (!check.Set(entry, where + " Checkpoints entry")) continue;
+      if (!entry) continue;
       const auto* item = entry->Component<CollectableItem>();
       if (item == nullptr) {
         check.Fault(where + " Checkpoints: \"" + entry->Name() + "\" has no CollectableItem");
@@ -277,7 +266,6 @@ void CheckCollectables(const World& world, StreetCheck& check) {
   }
   for (const CollectableItem* item : world.FindAll<CollectableItem>()) {
     const std::string where = "CollectableItem \"" + Where(*item) + "\"";
-    check.Set(item->collectableHandler, where + " collectableHandler");
     check.TriggerVolume(*item, where);
   }
 }
@@ -286,7 +274,6 @@ void CheckSpeedTraps(const World& world, StreetCheck& check) {
   for (const SpeedTrapHandler* trap : world.FindAll<SpeedTrapHandler>()) {
     const std::string where = "SpeedTrapHandler \"" + Where(*trap) + "\"";
     check.TriggerVolume(*trap, where);
-    if (trap->RequiredSpeed <= 0) check.Fault(where + " RequiredSpeed is not above 0");
     // Whatever vehicle the player bought must be able to pass it.
     for (const VehicleGameplayHandler* garage : world.FindAll<VehicleGameplayHandler>())
       for (const VehicleInfo& info : garage->Vehicles) {
@@ -297,7 +284,7 @@ void CheckSpeedTraps(const World& world, StreetCheck& check) {
                       " is out of reach of \"" + info.VehicleModel->Name() + "\" (top speed " +
                       std::to_string(static_cast<int>(vehicle->TopSpeed())) + " km/h)");
       }
-    if (!check.Set(trap->TooSlowPopup, where + " TooSlowPopup")) continue;
+    if (!trap->TooSlowPopup) continue;
     if (trap->TooSlowPopup->IsActive()) check.Fault(where + " TooSlowPopup starts active");
     // Nothing else hides it again.
     const auto* hide = trap->TooSlowPopup->Component<DisableAfter>();
@@ -310,13 +297,8 @@ void CheckBankRobbers(const World& world, StreetCheck& check) {
   for (const BankRobbersHandler* site : world.FindAll<BankRobbersHandler>()) {
     const std::string where = "BankRobbersHandler \"" + Where(*site) + "\"";
     check.TriggerVolume(*site, where);
-    check.Set(site->ActionCam, where + " ActionCam");
-    check.Entries(site->DisabledRobbers, where + " DisabledRobbers");
-    check.Entries(site->EnabledRobbers, where + " EnabledRobbers");
-    check.Entries(site->police, where + " police");
-    if (site->ArrestRobbers.empty()) check.Fault(where + " has no ArrestRobbers");
     for (const Handle<SceneObject>& robber : site->ArrestRobbers) {
-      if (!check.Set(robber, where + " ArrestRobbers entry")) continue;
+      if (!robber) continue;
       const auto* machine = robber->Component<AnimationStateMachine>();
       if (machine == nullptr)
         check.Fault(where + " ArrestRobbers: \"" + robber->Name() + "\" has no animation");

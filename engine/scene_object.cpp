@@ -30,6 +30,12 @@ bool SceneObject::SurvivesSceneLoads() const {
   return o->survives_loads_;
 }
 
+bool SceneObject::CameFromEarlierScene() const {
+  const SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->carried_over_;
+}
+
 void SceneObject::Destroy() { world_->Destroy(*this); }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {

@@ -113,7 +113,10 @@ void World::DestroyRoots(bool keepSurvivors) {
   for (SceneObject* o : doomed) EndObject(*o);
   // One pass moves them all out, keeping the order of what stays.
   std::vector<std::unique_ptr<SceneObject>> kept;
-  for (auto& root : roots_) (root->destroyed_ ? dead_objects_ : kept).push_back(std::move(root));
+  for (auto& root : roots_) {
+    root->carried_over_ = !root->destroyed_;
+    (root->destroyed_ ? dead_objects_ : kept).push_back(std::move(root));
+  }
   roots_.swap(kept);
 }
 

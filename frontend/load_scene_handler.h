@@ -28,6 +28,11 @@ class LoadSceneHandler : public Behaviour {
   Handle<FillImage> LoadingFillAmount;
   std::string SceneName;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("LoadingText", LoadingText);
+    wiring.Required("LoadingFillAmount", LoadingFillAmount);
+  }
+
   void OnCreation() override;
 
   void LoadSceneName(std::string name);

@@ -68,6 +68,16 @@ class MainmenuManager : public Behaviour {
   bool PlayGameCheck = false;
   bool giveReward = false;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("Envirnment", Envirnment);
+    // The main, garage and back-key panels.
+    wiring.Required("Panels", Panels, 3);
+    wiring.Required("CashText", CashText);
+    wiring.Required("MusicSlider", MusicSlider);
+    wiring.Required("SFXSlider", SFXSlider);
+    wiring.Required("PoliceSirenSound", PoliceSirenSound);
+  }
+
   void OnCreation() override;
   void OnFirstFrame() override;
   void OnEveryFrame() override;

@@ -27,6 +27,11 @@ class PolicyGDRP : public Behaviour {
   Handle<SceneObject> LoadingPanel;
   int NpaValue = 0;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("GDPR_Popup", GDPR_Popup);
+    wiring.Required("LoadingPanel", LoadingPanel);
+  }
+
   void OnCreation() override;
   void OnFirstFrame() override;
 

@@ -72,6 +72,21 @@ class VehicleLockHander : public Behaviour {
   static bool CanBeBought(const Vehicle& v) { return v.VehiclePrice > 0; }
   static bool TakesVideos(const Vehicle& v) { return v.UnlockOnAds && v.WatchTotalAds > 0; }
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("VehiclePriceText", VehiclePriceText);
+    wiring.Required("NotEnoughCashText", NotEnoughCashText);
+    wiring.Required("PlayButton", PlayButton);
+    wiring.Required("UnlockPanel", UnlockPanel);
+    wiring.Required("PriceOffer", PriceOffer);
+    wiring.Required("VideoOffer", VideoOffer);
+    wiring.Required("TotalAdsToWatch", TotalAdsToWatch);
+    wiring.Required("CarCountText", CarCountText);
+    wiring.Required("CarNameText", CarNameText);
+    for (std::size_t i = 0; i < AllVehicles.size(); ++i)
+      wiring.Required("AllVehicles[" + std::to_string(i) + "].VehicleObject",
+                      AllVehicles[i].VehicleObject);
+  }
+
   void OnFirstFrame() override;
 
   void NextVehicle();

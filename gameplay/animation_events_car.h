@@ -26,6 +26,8 @@ class AnimationEventsCar : public Behaviour {
   // Carries the door's animation state machine.
   Handle<SceneObject> Carinout;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("Carinout", Carinout); }
+
   void OnCreation() override;
 
   void opendoor();

@@ -20,6 +20,11 @@ class CarComponentReferencesHelper : public Behaviour {
   // The siren sound.
   Handle<SoundSource> sirenAudioSource;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("Siren", Siren);
+    wiring.Required("sirenAudioSource", sirenAudioSource);
+  }
+
   void OnFirstFrame() override;
 
   void TurnSirenON();

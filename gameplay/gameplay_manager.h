@@ -114,6 +114,35 @@ class GameplayManager : public Behaviour {
   // Set when a double-fuel video is asked for.
   bool isfuel2x = false;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("Envirnment", Envirnment);
+    wiring.Required("EnableSirenBtn", EnableSirenBtn);
+    wiring.Required("DisableSirenBtn", DisableSirenBtn);
+    wiring.Required("FadeInScreen", FadeInScreen);
+    wiring.Required("LoadingScreen", LoadingScreen);
+    wiring.Required("MissionInfoPanel", MissionInfoPanel);
+    wiring.Required("MissionCompletePopup", MissionCompletePopup);
+    wiring.Required("MissionFailedPopup", MissionFailedPopup);
+    wiring.Required("MissionCompletePanel", MissionCompletePanel);
+    wiring.Required("MissionFailedPanel", MissionFailedPanel);
+    wiring.Required("GamePausedPanel", GamePausedPanel);
+    wiring.Required("FuelPanel", FuelPanel);
+    wiring.Required("OpenDoor", OpenDoor);
+    wiring.Required("CloseDoor", CloseDoor);
+    wiring.Required("FuelImageFillBar", FuelImageFillBar);
+    wiring.Required("Fuel2xImageFillBar", Fuel2xImageFillBar);
+    wiring.Required("Rewarded2xBtn", Rewarded2xBtn);
+    wiring.Required("CashText", CashText);
+    wiring.Required("BodyGuard", BodyGuard);
+    wiring.Required("pos1", pos1);
+    wiring.Required("pos2", pos2);
+    wiring.Required("pos3", pos3);
+    wiring.Required("pos4", pos4);
+    wiring.Required("pos5", pos5);
+    wiring.Required("pos6", pos6);
+    wiring.Required("pos7", pos7);
+  }
+
   void OnCreation() override;
   void OnFirstFrame() override;
   void OnPhysicsStep() override;

@@ -28,6 +28,12 @@ class Mission2DArrowDirection : public Behaviour {
   // The distance read-out.
   Handle<TextLabel> distance;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("cameraplayer", cameraplayer);
+    wiring.Required("Arrow", Arrow);
+    wiring.Required("distance", distance);
+  }
+
   void OnCreation() override;
   void OnEveryFrame() override;
 

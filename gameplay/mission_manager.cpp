@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_2d_arrow_direction.h"
@@ -195,6 +197,36 @@ const OperationTable& MissionManager::Operations() const {
        Bind<&MissionManager::PlaySoundEffectCameraMove>(kPlaySoundEffectCameraMove)},
       &Behaviour::Operations()};
   return table;
+}
+
+void MissionManager::ReportWiring(Wiring& wiring) const {
+  wiring.Required("MissionsContainer", MissionsContainer);
+  wiring.Required("MissionTitleText", MissionTitleText);
+  wiring.Required("MissionDescriptionText", MissionDescriptionText);
+  wiring.Required("WinAmountText", WinAmountText);
+  wiring.Required("MissionShortDiscription", MissionShortDiscription);
+  wiring.Required("TimmerText", TimmerText);
+  wiring.Required("CashWonText", CashWonText);
+  if (Missions.empty()) wiring.Fault("Missions is empty");
+  for (std::size_t i = 0; i < Missions.size(); ++i) {
+    const MissionInfo& m = Missions[i];
+    const std::string at = "Missions[" + std::to_string(i) + "].";
+    wiring.Required(at + "missionTimeline", m.missionTimeline);
+    if (m.IsTimeLimited) wiring.Above(at + "MissionTime", m.MissionTime, 0);
+    // Any of these lists may be empty; an entry left empty is a fault.
+    for (const auto& [list, name] :
+         {std::pair{&m.EnableMissionObjects, "EnableMissionObjects"},
+          {&m.EnableObjectsOnMissionStart, "EnableObjectsOnMissionStart"},
+          {&m.EnableMissionObjectsBeforeMissionStart, "EnableMissionObjectsBeforeMissionStart"},
+          {&m.DisableMissionObjectsBeforeMissionStart, "DisableMissionObjectsBeforeMissionStart"},
+          {&m.DisableObjectsInMissions, "DisableObjectsInMissions"}})
+      wiring.Required(at + name, *list, 0);
+    for (std::size_t r = 0; r < m.ObjectsToReset.size(); ++r) {
+      const std::string reset = at + "ObjectsToReset[" + std::to_string(r) + "].";
+      wiring.Required(reset + "Object", m.ObjectsToReset[r].Object);
+      wiring.Required(reset + "ResetTransform", m.ObjectsToReset[r].ResetTransform);
+    }
+  }
 }
 
 }  // namespace police

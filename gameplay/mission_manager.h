@@ -90,6 +90,8 @@ class MissionManager : public Behaviour {
   bool IsInMission = false;
   float MissionTimeLeft = 0.0f;
 
+  void ReportWiring(Wiring& wiring) const override;
+
   void OnCreation() override;
   void OnFirstFrame() override;
   void OnEveryFrame() override;

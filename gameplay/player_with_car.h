@@ -51,6 +51,19 @@ class PlayerWithCar : public Behaviour {
   // The vehicle's root, carrying its CarComponentReferencesHelper.
   Handle<SceneObject> carParentObj;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("BodyGuard", BodyGuard);
+    wiring.Required("BodyGuardCam", BodyGuardCam);
+    wiring.Required("AnimatedBodyGuard", AnimatedBodyGuard);
+    wiring.Required("AnimatedBodyGuard2", AnimatedBodyGuard2);
+    wiring.Required("DrivingCam", DrivingCam);
+    wiring.Required("DrivingCanvas", DrivingCanvas);
+    wiring.Required("Driver", Driver);
+    wiring.Required("PoliceManControl", PoliceManControl);
+    wiring.Required("SpwanPosition", SpwanPosition);
+    wiring.Required("carParentObj", carParentObj);
+  }
+
   void OnFirstFrame() override;
   void OnVolumeEntered(Collider& other) override;
   void OnVolumeLeft(Collider& other) override;

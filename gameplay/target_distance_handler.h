@@ -28,6 +28,13 @@ class TargetDistanceHandler : public Behaviour {
   bool IsInMission = false;
   bool missionComplete = false;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("DistanceText", DistanceText);
+    wiring.Required("DistaceImage", DistaceImage);
+    wiring.Required("Target", Target);
+    wiring.Above("SafeDistance", SafeDistance, 0);
+  }
+
   void OnEnabling() override;
   void OnFirstFrame() override;
   void OnEveryFrame() override;

@@ -3,6 +3,7 @@
 // player's vehicle for the rest of the gameplay scene. A stored choice that is not one of
 // Vehicles, or one the garage has not unlocked yet (it stores the vehicle on show, locked or
 // not), falls back to the first vehicle with a log line; the stored choice stays as it is.
+#include <string>
 #include <vector>
 
 #include "gameplay/vehicle_info.h"
@@ -20,6 +21,12 @@ class VehicleGameplayHandler : public Behaviour {
   std::vector<VehicleInfo> Vehicles;
   // The active vehicle, chosen on the first frame.
   Handle<SceneObject> CurrentPlayer;
+
+  void ReportWiring(Wiring& wiring) const override {
+    if (Vehicles.empty()) wiring.Fault("Vehicles is empty");
+    for (std::size_t i = 0; i < Vehicles.size(); ++i)
+      wiring.Required("Vehicles[" + std::to_string(i) + "].VehicleModel", Vehicles[i].VehicleModel);
+  }
 
   void OnCreation() override;
   void OnFirstFrame() override;

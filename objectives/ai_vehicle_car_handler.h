@@ -16,6 +16,10 @@ class AIVehicleCarHandler : public Behaviour {
   // The vehicle whose engine is started and which is repaired on enabling.
   Handle<Vehicle> vehicleController;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("vehicleController", vehicleController);
+  }
+
   void OnEnabling() override;
 };
 

@@ -18,6 +18,11 @@ class AnimalHitPosition : public Behaviour {
   // The animals to arm, each with an AnimalsDetection.
   std::vector<Handle<SceneObject>> animals;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("ActionCam", ActionCam);
+    wiring.Required("animals", animals);
+  }
+
   void OnVolumeEntered(Collider& other) override;
 };
 

@@ -42,6 +42,8 @@ class AnimalsDetection : public Behaviour {
   // The local position a reset restores.
   Vector3 initialPosition;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("target", target); }
+
   void OnCreation() override;
   void OnFirstFrame() override;
   void OnEveryFrame() override;

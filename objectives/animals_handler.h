@@ -27,6 +27,8 @@ class AnimalsHandler : public Behaviour {
   // The action camera; switched off each time the pen is enabled.
   Handle<SceneObject> ActionCam;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("ActionCam", ActionCam); }
+
   void OnEnabling() override;
   void OnFirstFrame() override;
   void OnVolumeEntered(Collider& other) override;

@@ -35,6 +35,14 @@ class BankRobbersHandler : public Behaviour {
   // The officers shown from the arrival on.
   std::vector<Handle<SceneObject>> police;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("ActionCam", ActionCam);
+    wiring.Required("ArrestRobbers", ArrestRobbers);
+    wiring.Required("DisabledRobbers", DisabledRobbers, 0);
+    wiring.Required("EnabledRobbers", EnabledRobbers, 0);
+    wiring.Required("police", police, 0);
+  }
+
   void OnEnabling() override;
   void OnVolumeEntered(Collider& other) override;
 

@@ -18,6 +18,10 @@ class CheckpointHandler : public Behaviour {
   // Cleared each time the checkpoint is enabled.
   bool IsCheckpointCollected = false;
 
+  void ReportWiring(Wiring& wiring) const override {
+    if (!IsLastCheckpoint) wiring.Required("NextCheckpoint", NextCheckpoint);
+  }
+
   void OnEnabling() override;
   void OnVolumeEntered(Collider& other) override;
 

@@ -20,6 +20,8 @@ class CollectableHandler : public Behaviour {
   // Pick-ups collected in the current run; 0 after enabling.
   int TotalCheckpointCollected = 0;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("Checkpoints", Checkpoints); }
+
   void OnEnabling() override;
 
   // Counts one pick-up and tests for completion.

@@ -26,4 +26,8 @@ void CollectableItem::OnVolumeEntered(Collider& other) {
   Object().Deactivate();
 }
 
+void CollectableItem::ReportWiring(Wiring& wiring) const {
+  wiring.Required("collectableHandler", collectableHandler);
+}
+
 }  // namespace police

@@ -17,6 +17,8 @@ class CollectableItem : public Behaviour {
   // True once collected; cleared each time the pick-up is enabled.
   bool IsCollected = false;
 
+  void ReportWiring(Wiring& wiring) const override;
+
   void OnEnabling() override;
   void OnVolumeEntered(Collider& other) override;
 };

@@ -26,6 +26,12 @@ class DestroyBoxScript : public Behaviour {
   // The smoke, shown for a while after the smash.
   Handle<SceneObject> SmokeParticles;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("DestroyableObj", DestroyableObj);
+    wiring.Required("CollectableObj", CollectableObj);
+    wiring.Required("SmokeParticles", SmokeParticles);
+  }
+
   void OnEnabling() override;
   void OnVolumeEntered(Collider& other) override;
 

@@ -37,6 +37,12 @@ class HealthManager : public Behaviour {
   EventList OnDeath;
   bool isDead = false;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("HealthBar", HealthBar);
+    wiring.Above("MaxHealth", MaxHealth, 0);
+    if (OnDeath.Empty()) wiring.Fault("OnDeath calls nothing");
+  }
+
   void OnEnabling() override;
 
   // Damage that is not a finite number is refused with an error line and changes nothing.

@@ -25,6 +25,11 @@ class SpeedTrapHandler : public Behaviour {
   // True once passed fast enough; cleared each time enabled.
   bool IsCheckpointCollected = false;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("TooSlowPopup", TooSlowPopup);
+    wiring.Above("RequiredSpeed", RequiredSpeed, 0);
+  }
+
   void OnEnabling() override;
   void OnVolumeEntered(Collider& other) override;
 };

@@ -14,6 +14,8 @@ class VehicleStartSpot : public Behaviour {
   // Position and rotation to start from.
   Handle<SceneObject> StartSpot;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("StartSpot", StartSpot); }
+
   void OnEnabling() override;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/handle.h"
 #include "platform/operations.h"
 #include "platform/task.h"
+#include "platform/wiring.h"
 
 namespace police {
 
@@ -46,6 +47,10 @@ class Behaviour : public EngineObject {
   // The table of this class's named operations. Classes with operations override it and chain
   // their base's table.
   virtual const OperationTable& Operations() const;
+
+  // Lists what this behaviour needs from its scene (see platform/wiring.h). Classes with required
+  // references or settings override it and chain their base's list.
+  virtual void ReportWiring(Wiring& /*wiring*/) const {}
 
   SceneObject& Object() const { return *object_; }
   World& GetWorld() const;

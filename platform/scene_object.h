@@ -40,6 +40,8 @@ class SceneObject : public EngineObject {
   // Keeps this object's root across scene loads.
   void SurviveSceneLoads();
   bool SurvivesSceneLoads() const;
+  // True once a scene load kept this object's root: it was built by an earlier scene.
+  bool CameFromEarlierScene() const;
 
   void Destroy();
 
@@ -163,6 +165,7 @@ class SceneObject : public EngineObject {
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool survives_loads_ = false;
+  bool carried_over_ = false;
   bool destroyed_ = false;
 };
 

@@ -58,6 +58,17 @@ class Daily_Reward_Manager : public Behaviour {
   int CheckCollected() const;
   std::string LastChestOpenString() const;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("DailyRewardPanel", DailyRewardPanel);
+    wiring.Required("DailyRewardContainer", DailyRewardContainer);
+    wiring.Required("DailyRewardPrefab", DailyRewardPrefab);
+    wiring.Required("mainTimer", mainTimer);
+    wiring.Above("msToWait", msToWait, 0);
+    for (std::size_t i = 0; i < TotalReward.size(); ++i)
+      if (!TotalReward[i].RewardCollectAudioClip)
+        wiring.Fault("TotalReward[" + std::to_string(i) + "].RewardCollectAudioClip is not set");
+  }
+
   void OnCreation() override;
   void OnFirstFrame() override;
   void OnEveryFrame() override;

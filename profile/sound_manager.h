@@ -61,6 +61,10 @@ class SoundManager : public Behaviour {
   // Decibels for a level from 0 to 1: 20 x log10(level), floored at kSilentDecibels.
   static float ToDecibels(float level);
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("SFXAudioSource", SFXAudioSource);
+  }
+
   void OnCreation() override;
   void OnFirstFrame() override;
   const OperationTable& Operations() const override;

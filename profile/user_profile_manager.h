@@ -16,6 +16,10 @@ class UserProfileManager : public Behaviour {
   // Won missions that make up one profile level; at least 1.
   int UpgradeLevelAfterMissionsComplete = 10;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.AtLeast("UpgradeLevelAfterMissionsComplete", UpgradeLevelAfterMissionsComplete, 1);
+  }
+
   void OnCreation() override;
 
   int Cash() const;

@@ -14,6 +14,10 @@ class EnableLightsGP : public Behaviour {
   Handle<Light> myLight;
   Handle<SceneObject> policesirensound;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("policesirensound", policesirensound);
+  }
+
   void OnFirstFrame() override;
   void OnEveryFrame() override;
 };

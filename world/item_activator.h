@@ -24,6 +24,8 @@ class ItemActivator : public Behaviour {
   std::vector<ActivatorItem> activatorItems;
   std::vector<ActivatorItem> addList;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("player", player); }
+
   void OnEnabling() override;
   void OnFirstFrame() override;
 

@@ -12,6 +12,10 @@ class RotateImage : public Behaviour {
 
   Handle<SceneObject> rectTransform;
 
+  void ReportWiring(Wiring& wiring) const override {
+    wiring.Required("rectTransform", rectTransform);
+  }
+
   void OnEveryFrame() override;
 };
 

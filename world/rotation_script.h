@@ -21,6 +21,8 @@ class RotationScript : public Behaviour {
   // The spin, degrees per frame.
   float x = 0;
 
+  void ReportWiring(Wiring& wiring) const override { wiring.Required("vehicleRoot", vehicleRoot); }
+
   void OnEveryFrame() override;
 };
 

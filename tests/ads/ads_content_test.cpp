@@ -5,6 +5,7 @@
 #include "ads/ads_manager_script.h"
 #include "content/ads_manager_object.h"
 #include "content/scene_list.h"
+#include "content/wiring_check.h"
 #include "tests/support/test_world.h"
 
 namespace police {
@@ -15,18 +16,19 @@ TEST(AdsContent, TheBuiltManagerPassesItsCheckAndAMissingSettingIsNamed) {
   testing::TestWorld tw;
   AdsManagerScript& ads = BuildAdsManager(tw.world);
   EXPECT_TRUE(CheckAdsManager(tw.world).empty());
+  EXPECT_TRUE(CheckWiring(tw.world).empty());
   ads.bannerBack.Reset();
   ads.starImage.pop_back();
   ads.ANDROID_AppOpenId.clear();
   ads.OnAdClosedEvent.Add(ads, "NoSuchOperation");
-  const auto faults = CheckAdsManager(tw.world);
-  auto has = [&faults](const std::string& f) {
-    return std::find(faults.begin(), faults.end(), f) != faults.end();
-  };
-  EXPECT_TRUE(has("AdsManagerScript.bannerBack is not set"));
-  EXPECT_TRUE(has("AdsManagerScript.starImage has fewer than five stars"));
-  EXPECT_TRUE(has("AdsManagerScript.ad-unit id is not set"));
-  EXPECT_EQ(faults.size(), 4u);
+  const std::string owner = "\"" + PathOf(ads.Object()) + "\" AdsManagerScript.";
+  EXPECT_EQ(CheckWiring(tw.world),
+            (std::vector<std::string>{owner + "bannerBack is not set",
+                                      owner + "starImage has 4 entries, not at least 5",
+                                      owner + "ANDROID_AppOpenId is empty"}));
+  EXPECT_EQ(CheckAdsManager(tw.world),
+            std::vector<std::string>{"AdsManagerScript.OnAdClosedEvent: \"" + ads.Object().Name() +
+                                     "\" has no operation \"NoSuchOperation\""});
 }
 
 TEST(AdsContent, TheStartUpAndGameplayScenesHoldOneManagerThatSurvivesTheirLoads) {

@@ -11,6 +11,7 @@
 
 #include "content/checkpoints_mission.h"
 #include "content/gameplay_scene.h"
+#include "content/gameplay_scene_check.h"
 #include "content/mission_catalogue.h"
 #include "content/road_network.h"
 #include "content/scene_list.h"
@@ -291,12 +292,12 @@ TEST(ChaseContentCheck, TheBuiltSceneIsSoundAndEachBreakageIsFound) {
        [](World& w) {
          for (CheckpointHandler* c : w.FindAll<CheckpointHandler>()) c->IsLastCheckpoint = false;
        },
-       "not the last checkpoint"},
+       "NextCheckpoint is not set"},
       {"a getaway car whose death does nothing",
        [](World& w) {
          for (HealthManager* h : w.FindAll<HealthManager>()) h->OnDeath.Clear();
        },
-       "has no OnDeath calls"},
+       "OnDeath calls nothing"},
       {"a second damage source",
        [](World& w) { w.CreateObject("ExtraSource").Add<HealthDamageSource>(); },
        "damage sources, not 1"},
@@ -316,7 +317,7 @@ TEST(ChaseContentCheck, TheBuiltSceneIsSoundAndEachBreakageIsFound) {
     EngineSystems systems{tw.world};
     ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
     c.breakIt(tw.world);
-    const auto faults = CheckChaseMissions(tw.world);
+    const auto faults = CheckGameplayScene(tw.world);
     if (c.fault == nullptr) {
       EXPECT_TRUE(faults.empty()) << c.what << ": " << faults.front();
       continue;

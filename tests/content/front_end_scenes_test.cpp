@@ -67,7 +67,7 @@ TEST_F(FrontEndScenes, TheMenuCheckNamesEachFault) {
        }},
       {"garage vehicle 6 starts locked with neither a price nor videos; nothing unlocks it",
        [](World& w) { w.FindAll<VehicleLockHander>().front()->AllVehicles[6].VehiclePrice = 0; }},
-      {"VehicleLockHander.VideoOffer is not set",
+      {"\"Canvas/GaragePanel\" VehicleLockHander.VideoOffer is not set",
        [](World& w) { w.FindAll<VehicleLockHander>().front()->VideoOffer.Reset(); }},
       {"Daily_Reward_Manager.TotalReward has no day",
        [](World& w) { w.FindSingle<Daily_Reward_Manager>()->TotalReward.clear(); }},

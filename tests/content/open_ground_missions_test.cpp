@@ -14,6 +14,7 @@
 #include "content/mission_catalogue.h"
 #include "content/road_network.h"
 #include "content/scene_list.h"
+#include "content/wiring_check.h"
 #include "engine/engine_systems.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_manager.h"
@@ -262,19 +263,25 @@ TEST(OpenGroundContentCheck, NamesEveryFault) {
       mission(ObjectiveKind::Animals) + " has no pen and start volume",
       mission(ObjectiveKind::Boxes) + " has no box group",
       mission(ObjectiveKind::Stones) + " has no stone zone",
-      "pen \"Pen\" ActionCam is not set",
       "pen \"Pen\" \"Fence\" is not an animal",
-      "pen \"Pen\" \"Lost\" has no target",
-      "start volume \"StartVolume\" ActionCam is not set",
-      "start volume \"StartVolume\" has no animals",
       "box group \"BoxGroup\" \"Sign\" is not a box",
-      "box group \"BoxGroup\" \"Box\" DestroyableObj is not set",
-      "box group \"BoxGroup\" \"Box\" CollectableObj is not set",
-      "box group \"BoxGroup\" \"Box\" SmokeParticles is not set",
       "stone zone \"ClearingZone\" \"Bush\" is not a stone",
       "stone zone \"ClearingZone\" \"Bare\" has no marker child",
   };
   EXPECT_EQ(faults, std::vector<std::string>(std::begin(expected), std::end(expected)));
+
+  // What is only unset is named by the behaviours' own wiring.
+  const auto wiring = CheckWiring(t.world);
+  for (const char* fault : {
+           "\"Pen\" AnimalsHandler.ActionCam is not set",
+           "\"Pen/Lost\" AnimalsDetection.target has 0 entries, not at least 1",
+           "\"StartVolume\" AnimalHitPosition.ActionCam is not set",
+           "\"StartVolume\" AnimalHitPosition.animals has 0 entries, not at least 1",
+           "\"BoxGroup/Box\" DestroyBoxScript.DestroyableObj is not set",
+           "\"BoxGroup/Box\" DestroyBoxScript.CollectableObj is not set",
+           "\"BoxGroup/Box\" DestroyBoxScript.SmokeParticles is not set",
+       })
+    EXPECT_NE(std::find(wiring.begin(), wiring.end(), fault), wiring.end()) << fault;
 }
 
 class EachOpenGroundMission : public OpenGroundMissions,

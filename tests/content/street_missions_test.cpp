@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/gameplay_scene.h"
+#include "content/gameplay_scene_check.h"
 #include "content/mission_catalogue.h"
 #include "content/road_network.h"
 #include "content/scene_list.h"
@@ -348,9 +349,9 @@ TEST(StreetMissionsCheck, FindsBrokenStreetMissions) {
     SoundManager::Instance.Reset();
     TestWorld tw{BuildSceneList()};
     ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
-    ASSERT_TRUE(CheckStreetMissions(tw.world).empty());
+    ASSERT_TRUE(CheckGameplayScene(tw.world).empty());
     c.breakIt(tw.world);
-    const auto faults = CheckStreetMissions(tw.world);
+    const auto faults = CheckGameplayScene(tw.world);
     const bool found = std::any_of(faults.begin(), faults.end(), [&](const std::string& line) {
       return line.find(c.fault) != std::string::npos;
     });
