@@ -22,9 +22,9 @@ using Json = nlohmann::json;
 constexpr std::string_view kFileNames[] = {"missions.json", "vehicles.json", "garage.json",
                                            "rewards.json",  "feed.json",     "save_keys.json"};
 constexpr ObjectiveKind kKinds[] = {
-    ObjectiveKind::Checkpoints, ObjectiveKind::Follow,      ObjectiveKind::Pursuit,
-    ObjectiveKind::Collectables, ObjectiveKind::SpeedTrap,  ObjectiveKind::BankRobbers,
-    ObjectiveKind::Animals,     ObjectiveKind::Boxes,       ObjectiveKind::Stones};
+    ObjectiveKind::Checkpoints,  ObjectiveKind::Follow,    ObjectiveKind::Pursuit,
+    ObjectiveKind::Collectables, ObjectiveKind::SpeedTrap, ObjectiveKind::BankRobbers,
+    ObjectiveKind::Animals,      ObjectiveKind::Boxes,     ObjectiveKind::Stones};
 constexpr int kMaxAmount = 1'000'000;
 // A car cannot hold its very top speed past a camera: it must beat the camera by this much.
 constexpr int kSpeedMargin = 10;
@@ -55,7 +55,8 @@ class Reader {
   bool Failed() const { return failed_; }
 
   // The fields of an object: each of `known`, and no other.
-  const Json* Object(const Json& v, const std::string& at, std::initializer_list<const char*> known) {
+  const Json* Object(const Json& v, const std::string& at,
+                     std::initializer_list<const char*> known) {
     if (!v.is_object()) {
       Fault(at, "is " + TypeName(v) + ", not an object");
       return nullptr;
@@ -90,8 +91,8 @@ class Reader {
     if (!v.is_number_integer()) return Wrong(at, v, "an integer"), low;
     const auto n = v.get<long long>();
     if (n < low || n > high) {
-      Fault(at, (n < 0 ? "is negative (" : "is out of range (") + std::to_string(n) + "); it runs from " +
-                    std::to_string(low) + " to " + std::to_string(high));
+      Fault(at, (n < 0 ? "is negative (" : "is out of range (") + std::to_string(n) +
+                    "); it runs from " + std::to_string(low) + " to " + std::to_string(high));
       return low;
     }
     return static_cast<int>(n);
@@ -121,8 +122,8 @@ class Reader {
     if (v == nullptr) return out;
     if (!v->is_array()) return Wrong(at + "/" + key, *v, "a list"), out;
     if (size != 0 && v->size() != size) {
-      Fault(at + "/" + key, "holds " + std::to_string(v->size()) + " numbers, not " +
-                                std::to_string(size));
+      Fault(at + "/" + key,
+            "holds " + std::to_string(v->size()) + " numbers, not " + std::to_string(size));
       return out;
     }
     for (std::size_t i = 0; i < v->size(); ++i)
@@ -135,7 +136,8 @@ class Reader {
     return v;
   }
   // A unique id: empty when it is not.
-  std::string Id(const Json& object, const std::string& at, std::map<std::string, std::string>& seen) {
+  std::string Id(const Json& object, const std::string& at,
+                 std::map<std::string, std::string>& seen) {
     const std::string id = Text(object, at, "id");
     if (id.empty()) return id;
     if (const auto [it, added] = seen.emplace(id, at + "/id"); !added) {
@@ -245,8 +247,8 @@ class CatalogueReader {
       const std::string objective = r.Text(m, at, "objective");
       const std::optional<ObjectiveKind> kind = KindNamed(objective);
       if (!kind && !objective.empty())
-        r.Fault(at + "/objective", "names no objective: " + Quoted(objective) + " is not one of " +
-                                       KindNames());
+        r.Fault(at + "/objective",
+                "names no objective: " + Quoted(objective) + " is not one of " + KindNames());
       entry.objective = kind.value_or(ObjectiveKind::Checkpoints);
       entry.win_amount = r.Integer(m, at, "reward", 1, kMaxAmount);
       if (const Json* limit = r.Field(m, at, "time_limit_seconds"); limit && !limit->is_null()) {
@@ -264,7 +266,8 @@ class CatalogueReader {
           if (!added) r.Fault(at + "/zone", "stands on the street of " + it->second);
           const int blockRow = street.row < kAuthoredCityBlocks ? street.row : street.row - 1;
           const auto [ground, free] = grounds.emplace(std::pair{street.column, blockRow}, at);
-          if (added && !free) r.Fault(at + "/zone", "shares its open ground with " + ground->second);
+          if (added && !free)
+            r.Fault(at + "/zone", "shares its open ground with " + ground->second);
         }
       }
       MissionObjects(r, m, at, entry);
@@ -285,7 +288,8 @@ class CatalogueReader {
       return;
     }
     if (r.Object(*objects, at + "/objects", {"required_speed_kmh"}))
-      entry.required_speed_kmh = r.Integer(*objects, at + "/objects", "required_speed_kmh", 10, 400);
+      entry.required_speed_kmh =
+          r.Integer(*objects, at + "/objects", "required_speed_kmh", 10, 400);
   }
 
   void SpeedCameras(Reader& r, const Json&) {
@@ -296,8 +300,9 @@ class CatalogueReader {
         if (static_cast<float>(m.required_speed_kmh + kSpeedMargin) > v.top_speed_kmh)
           r.Fault("/missions/" + std::to_string(i) + "/objects/required_speed_kmh",
                   "cannot be beaten by " + std::string(v.name) + " (top speed " +
-                      std::to_string(static_cast<int>(v.top_speed_kmh)) + " km/h): a camera must be " +
-                      std::to_string(kSpeedMargin) + " km/h below every garage vehicle's top speed");
+                      std::to_string(static_cast<int>(v.top_speed_kmh)) +
+                      " km/h): a camera must be " + std::to_string(kSpeedMargin) +
+                      " km/h below every garage vehicle's top speed");
     }
   }
 
@@ -306,8 +311,10 @@ class CatalogueReader {
     const Json* list = r.List(doc, "", "vehicles");
     if (list == nullptr) return;
     if (static_cast<int>(list->size()) != kGarageVehicleCount)
-      r.Fault("/vehicles", "holds " + std::to_string(list->size()) + " vehicles; the garage and the "
-                           "gameplay scene have places for " + std::to_string(kGarageVehicleCount));
+      r.Fault("/vehicles", "holds " + std::to_string(list->size()) +
+                               " vehicles; the garage and the "
+                               "gameplay scene have places for " +
+                               std::to_string(kGarageVehicleCount));
     std::map<std::string, std::string> names;
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = "/vehicles/" + std::to_string(i);
@@ -336,7 +343,8 @@ class CatalogueReader {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = "/offers/" + std::to_string(i);
       const Json& o = (*list)[i];
-      if (!r.Object(o, at, {"vehicle", "shown_name", "price", "locked", "videos_to_unlock"})) continue;
+      if (!r.Object(o, at, {"vehicle", "shown_name", "price", "locked", "videos_to_unlock"}))
+        continue;
       const std::string vehicle = r.Text(o, at, "vehicle");
       VehicleOffer offer{};
       offer.car_name = out_.Keep(r.Text(o, at, "shown_name"));
@@ -377,8 +385,8 @@ class CatalogueReader {
       if (!r.Object(d, at, {"day", "caption", "picture", "amount", "sound"})) continue;
       const int day = r.Integer(d, at, "day", 1, 366);
       if (day != 0 && day != static_cast<int>(i) + 1)
-        r.Fault(at + "/day", "is day " + std::to_string(day) + " in place " + std::to_string(i + 1) +
-                                 ": the days run 1, 2, 3 ... in order");
+        r.Fault(at + "/day", "is day " + std::to_string(day) + " in place " +
+                                 std::to_string(i + 1) + ": the days run 1, 2, 3 ... in order");
       day_numbers_.push_back(day);
       RewardDay entry{};
       entry.caption = out_.Keep(r.Text(d, at, "caption"));
@@ -401,7 +409,8 @@ class CatalogueReader {
       const Json* list = r.List(doc, "", key);
       if (list == nullptr) continue;
       for (std::size_t i = 0; i < list->size(); ++i)
-        out->push_back(r.Integer((*list)[i], std::string("/") + key + "/" + std::to_string(i), 1, 5));
+        out->push_back(
+            r.Integer((*list)[i], std::string("/") + key + "/" + std::to_string(i), 1, 5));
     }
     out_.feed.backscreen_limit = r.Integer(doc, "", "backscreen_limit", kBackscreenSlotCount, 20);
   }
@@ -418,12 +427,16 @@ class CatalogueReader {
         const auto found = std::find(now.begin(), now.end(), id);
         const std::string at = std::string("/") + key + "/" + std::to_string(i);
         if (found == now.end())
-          r.Fault(at, Quoted(id) + " is gone from " + file + ": saves that name entry " +
-                      std::to_string(i) + " now mean another or none", true);
+          r.Fault(at,
+                  Quoted(id) + " is gone from " + file + ": saves that name entry " +
+                      std::to_string(i) + " now mean another or none",
+                  true);
         else if (found - now.begin() != static_cast<long>(i))
-          r.Fault(at, Quoted(id) + " has moved in " + file + " from entry " + std::to_string(i) +
-                      " to " + std::to_string(found - now.begin()) +
-                      ": saves that name entry " + std::to_string(i) + " now mean another", true);
+          r.Fault(at,
+                  Quoted(id) + " has moved in " + file + " from entry " + std::to_string(i) +
+                      " to " + std::to_string(found - now.begin()) + ": saves that name entry " +
+                      std::to_string(i) + " now mean another",
+                  true);
       }
     };
     compare("vehicles", vehicle_ids_, "vehicles.json");

@@ -150,7 +150,8 @@ void BuildSpeedTrapMission(World& w, const MissionSite& site, MissionInfo& info)
   auto& handler = trap.Add<SpeedTrapHandler>();
   // The catalogue's speed: every garage vehicle beats it after the run-up, not from a standing
   // start a few dozen metres before the camera.
-  const int requiredSpeed = MissionCatalogue()[static_cast<std::size_t>(site.index)].required_speed_kmh;
+  const int requiredSpeed =
+      MissionCatalogue()[static_cast<std::size_t>(site.index)].required_speed_kmh;
   handler.RequiredSpeed = requiredSpeed;
   SceneObject& camera = w.CreateObject("SpeedCamera", &trap);
   camera.LocalPosition({kRoadWidth / 2 + 1.5f, 1.5f, 0});
@@ -161,8 +162,7 @@ void BuildSpeedTrapMission(World& w, const MissionSite& site, MissionInfo& info)
   popup.Add<DisableAfter>().DisableAfterSeconds = kTooSlowPopupSeconds;
   w.CreateObject("TooSlowLabel", &popup)
       .Add<TextLabel>()
-      .Text("Too slow! Take a run-up and pass above " + std::to_string(requiredSpeed) +
-            " km/h");
+      .Text("Too slow! Take a run-up and pass above " + std::to_string(requiredSpeed) + " km/h");
   popup.Deactivate();
   handler.TooSlowPopup = popup;
 

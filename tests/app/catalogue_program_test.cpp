@@ -79,17 +79,20 @@ TEST_F(Catalogue, EachFaultIsNamedByTheCheckAndRefusesAPlay) {
        "stones"},
       {"a negative price", "garage.json", [](Json& d) { d["offers"][2]["price"] = -5; },
        "garage.json /offers/2/price: is negative (-5); it runs from 0 to 1000000"},
-      {"a duplicate id", "vehicles.json",
-       [](Json& d) { d["vehicles"][3]["id"] = "patrol_sedan"; },
+      {"a duplicate id", "vehicles.json", [](Json& d) { d["vehicles"][3]["id"] = "patrol_sedan"; },
        "vehicles.json /vehicles/3/id: repeats the id \"patrol_sedan\" of /vehicles/0/id"},
       {"a zone inside a building", "missions.json",
-       [](Json& d) { d["missions"][4]["zone"] = {-120, -120}; },
+       [](Json& d) {
+         d["missions"][4]["zone"] = {-120, -120};
+       },
        "missions.json /missions/4/zone: lies inside a block of buildings, not on a street"},
       {"a reward day out of order", "rewards.json",
        [](Json& d) { std::swap(d["days"][1], d["days"][2]); },
        "rewards.json /days/1/day: is day 3 in place 2: the days run 1, 2, 3 ... in order"},
       {"a zone on the vehicles' street", "missions.json",
-       [](Json& d) { d["missions"][0]["zone"] = {-240, -300}; },
+       [](Json& d) {
+         d["missions"][0]["zone"] = {-240, -300};
+       },
        "missions.json /missions/0/zone: stands on the street of the garage's vehicles"},
       {"a speed camera a vehicle cannot beat", "vehicles.json",
        [](Json& d) { d["vehicles"][6]["top_speed_kmh"] = 105; },
@@ -136,9 +139,11 @@ TEST_F(Catalogue, EachFaultIsNamedByTheCheckAndRefusesAPlay) {
 TEST_F(Catalogue, AMovedVehicleIsWarnedOfAndAnAppendedDayIsNot) {
   Edit("vehicles.json", [](Json& d) { std::swap(d["vehicles"][1], d["vehicles"][2]); });
   Edit("rewards.json", [](Json& d) {
-    d["days"].push_back(
-        {{"day", 8}, {"caption", "Day 8"}, {"picture", "chest_gold"}, {"amount", 1500},
-         {"sound", "chest_jackpot"}});
+    d["days"].push_back({{"day", 8},
+                         {"caption", "Day 8"},
+                         {"picture", "chest_gold"},
+                         {"amount", 1500},
+                         {"sound", "chest_jackpot"}});
   });
   const ProgramRun check = runner.Run({"check", content});
   EXPECT_EQ(check.status, exit_status::kDone) << check.err;
@@ -169,8 +174,7 @@ TEST_F(Catalogue, AMissionAddedToTheDataIsOfferedPlayedAndWon) {
   ASSERT_EQ(listed.status, exit_status::kDone) << listed.err;
   EXPECT_TRUE(Has(listed.out, "9      Night Patrol")) << listed.out;
 
-  const ProgramRun play =
-      runner.Run({"--content", content, "--data-dir", data, "--missions", "9"});
+  const ProgramRun play = runner.Run({"--content", content, "--data-dir", data, "--missions", "9"});
   EXPECT_EQ(play.status, exit_status::kDone) << play.out << play.err;
   EXPECT_TRUE(Has(play.out, "missions won       1 / 1")) << play.out;
   EXPECT_TRUE(Has(play.out, "\"Night Patrol\" won after")) << play.out;
