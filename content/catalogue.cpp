@@ -1,7 +1,5 @@
 #include "content/catalogue.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "content/catalogue_files.h"
@@ -15,16 +13,13 @@ std::shared_ptr<const Catalogue>& InUse() {
   return catalogue;
 }
 
+// A build whose compiled-in files have a fault gets an empty catalogue: the program's check of
+// the same files (a build tree reads content/catalogue/) names the faults, and so does the test
+// that holds the shipped data to the check.
 std::shared_ptr<const Catalogue> Shipped() {
   static const std::shared_ptr<const Catalogue> shipped = [] {
     CatalogueLoad load = LoadShippedCatalogue();
-    if (load.Failed()) {
-      // The build compiles in files the tests check; only a broken build gets here.
-      for (const ContentFault& fault : load.faults)
-        std::fprintf(stderr, "police-game: %s\n", fault.Line().c_str());
-      std::abort();
-    }
-    return load.catalogue;
+    return load.Failed() ? std::make_shared<const Catalogue>() : load.catalogue;
   }();
   return shipped;
 }
