@@ -44,7 +44,7 @@ int ChooseContentFor(const Options& options) {
   const std::string folder = options.content.empty() ? ShippedContentFolder() : options.content;
   // No folder beside the program: the copy compiled in, which the build's tests check.
   if (folder.empty()) return -1;
-  const CatalogueLoad load = CheckContentFolder(folder);
+  const CatalogueLoad load = CheckContentFolder(folder, true);
   PrintFaults(load);
   if (load.Failed()) {
     std::fprintf(stderr, "police-game: the content in %s has faults; nothing is played\n",

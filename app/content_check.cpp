@@ -1,5 +1,7 @@
 #include "app/content_check.h"
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "content/front_end_check.h"
@@ -70,6 +72,16 @@ std::vector<ContentFault> CheckScenes(const std::string& folder) {
   return faults;
 }
 
+bool SameAsShipped(const std::string& folder) {
+  for (const CatalogueFile& file : ShippedCatalogueFiles()) {
+    std::ifstream in(folder + "/" + std::string(file.name), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) return false;
+    if (text != file.text) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ShippedContentFolder() {
@@ -77,9 +89,9 @@ std::string ShippedContentFolder() {
   return content.empty() ? std::string() : content + "/catalogue";
 }
 
-CatalogueLoad CheckContentFolder(const std::string& folder) {
+CatalogueLoad CheckContentFolder(const std::string& folder, bool trustShipped) {
   CatalogueLoad load = LoadCatalogueFolder(folder);
-  if (load.Failed()) return load;
+  if (load.Failed() || (trustShipped && SameAsShipped(folder))) return load;
   const std::shared_ptr<const Catalogue> before = UseCatalogue(load.catalogue);
   std::vector<ContentFault> faults = CheckScenes(folder);
   UseCatalogue(before);

@@ -13,6 +13,8 @@ namespace police {
 std::string ShippedContentFolder();
 
 // A scene's fault is named by the catalogue entry it comes from where the fault names one.
-CatalogueLoad CheckContentFolder(const std::string& folder);
+// `trustShipped`: files the same as the compiled-in copy skip the scene checks, which the build's
+// tests hold that copy to (a play's start stays quick).
+CatalogueLoad CheckContentFolder(const std::string& folder, bool trustShipped = false);
 
 }  // namespace police
