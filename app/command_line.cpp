@@ -48,12 +48,13 @@ const CLI::Validator kUnsignedDecimal(
     },
     "");
 
+// Names and indices are held to the catalogue once the content folder is chosen (main.cpp).
 const CLI::Validator kMissionList(
     [](std::string& text) {
-      std::vector<int> missions;
-      std::string error;
       if (text.empty()) return std::string("the mission list is empty");
-      return SelectMissions(text, missions, error) ? std::string() : error;
+      if (text.front() == ',' || text.back() == ',' || text.find(",,") != std::string::npos)
+        return "an empty entry in the mission list \"" + text + "\"";
+      return std::string();
     },
     "");
 
@@ -69,6 +70,12 @@ const CLI::Validator kFeedUrl(
 void AddDataDir(CLI::App& app, Options& options) {
   app.add_option("--data-dir", options.data_dir, "Where the save and the log files are kept")
       ->capture_default_str();
+}
+
+void AddContent(CLI::App& app, Options& options) {
+  app.add_option("--content", options.content,
+                 "A folder of catalogue files to play with instead of the shipped one")
+      ->type_name("DIR");
 }
 
 void AddCityBlocks(CLI::App& app, Options& options) {
@@ -88,6 +95,7 @@ void AddRecord(CLI::App& app, Options& options) {
 
 void AddPlayOptions(CLI::App& app, Options& options) {
   AddDataDir(app, options);
+  AddContent(app, options);
   AddCityBlocks(app, options);
   app.add_option("--seed", options.seed, "Seed of the game's random numbers")
       ->check(kUnsignedDecimal)
@@ -171,7 +179,15 @@ CLI::App* AddPrefsCommand(CLI::App& cli, Options& options) {
 CLI::App* AddMissionsCommand(CLI::App& cli, Options& options) {
   CLI::App* missions = cli.add_subcommand("missions", "List the missions of the catalogue");
   missions->add_flag("--json", options.json, "As a JSON array");
+  AddContent(*missions, options);
   return missions;
+}
+
+CLI::App* AddCheckCommand(CLI::App& cli, Options& options) {
+  CLI::App* check = cli.add_subcommand(
+      "check", "Check a folder of catalogue files (default: the shipped one) as a play would");
+  check->add_option("DIR", options.content, "The folder")->type_name("DIR");
+  return check;
 }
 
 CLI::App* AddFeedCommand(CLI::App& cli, FeedOptions& f) {
@@ -215,6 +231,7 @@ void AddViewOptions(CLI::App& command, Options& options) {
 CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
   CLI::App* window = cli.add_subcommand("window", "Play in a window, with the keyboard and mouse");
   AddDataDir(*window, options);
+  AddContent(*window, options);
   window->add_option("--seed", options.seed, "Seed of the game's random numbers")
       ->check(kUnsignedDecimal)
       ->capture_default_str();
@@ -240,6 +257,7 @@ CLI::App* AddWindowCommand(CLI::App& cli, Options& options) {
 CLI::App* AddMapCommand(CLI::App& cli, Options& options) {
   CLI::App* map = cli.add_subcommand("map", "Draw a scene from above as a PNG picture");
   map->add_option("--scene", options.scene, "The scene")->required()->check(kSceneName);
+  AddContent(*map, options);
   AddCityBlocks(*map, options);
   map->add_option("--out", options.out, "The picture to write")->required()->type_name("FILE");
   map->add_option("--size", options.size, "Width and height in pixels")
@@ -264,6 +282,7 @@ CLI::App* AddShotCommand(CLI::App& cli, Options& options) {
       cli.add_subcommand("shot", "Write the picture a window would show after N frames, as a PNG");
   shot->add_option("--scene", options.scene, "The scene")->required()->check(kSceneName);
   shot->add_option("--out", options.out, "The picture to write")->required()->type_name("FILE");
+  AddContent(*shot, options);
   shot->add_option("--frames", options.frames, "Frames the game runs first (default 30)")
       ->check(kUnsignedDecimal);
   shot->add_option_function<std::string>(
@@ -359,6 +378,7 @@ CLI::App* AddReplayCommand(CLI::App& cli, Options& options) {
   replay->add_option("--out", options.out, "Write the last frame replayed to PICTURE.png")
       ->type_name("PICTURE")
       ->excludes(window);
+  AddContent(*replay, options);
   return replay;
 }
 
@@ -389,7 +409,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                   {Command::Window, AddWindowCommand(cli, options)},
                   {Command::Map, AddMapCommand(cli, options)},
                   {Command::Shot, AddShotCommand(cli, options)},
-                  {Command::Replay, AddReplayCommand(cli, options)}};
+                  {Command::Replay, AddReplayCommand(cli, options)},
+                  {Command::Check, AddCheckCommand(cli, options)}};
 
   try {
     cli.parse(argc, argv);

@@ -2,6 +2,7 @@
 // services, engine and runner in one place and tears them down in reverse order.
 #include <cstdio>
 
+#include "app/check_command.h"
 #include "app/missions_command.h"
 #include "app/options.h"
 #include "app/play.h"
@@ -17,6 +18,16 @@ int main(int argc, char** argv) {
   police::Options options;
   if (const int status = police::ParseCommandLine(argc, argv, options); status >= 0) return status;
   switch (options.command) {
+    case police::Command::Prefs:
+    case police::Command::Feed:
+    case police::Command::Check:
+      break;
+    default:
+      if (const int status = police::ChooseContentFor(options); status >= 0) return status;
+  }
+  switch (options.command) {
+    case police::Command::Check:
+      return police::RunCheckCommand(options);
     case police::Command::Prefs:
       return police::RunPrefsCommand(options);
     case police::Command::Missions:

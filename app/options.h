@@ -7,12 +7,14 @@
 
 namespace police {
 
-enum class Command { Play, Prefs, Missions, Feed, Window, Map, Shot, Replay };
+enum class Command { Play, Prefs, Missions, Feed, Window, Map, Shot, Replay, Check };
 enum class PrefsAction { List, Get, Set, Delete };
 
 struct Options {
   Command command = Command::Play;
   std::string data_dir;
+  // The folder of catalogue files to play, show or check; empty: the shipped one.
+  std::string content;
   std::uint64_t seed = 1;
   // 0: the layout the scene's author set.
   std::uint64_t layout_seed = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/recording_digest.h"
+#include "content/catalogue.h"
 #include "content/city_builder.h"
 #include "engine/engine_systems.h"
 #include "engine/recorded_services.h"

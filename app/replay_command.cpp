@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/exit_status.h"
+#include "content/catalogue.h"
 
 namespace police {
 
@@ -48,6 +49,15 @@ int RunReplayCommand(const Options& options, const ReplayHooks& hooks) {
   if (rec.header.build_version != POLICE_GAME_VERSION)
     std::fprintf(stderr, "police-game: %s was recorded by police-game %s; this is %s\n",
                  options.recording.c_str(), rec.header.build_version.c_str(), POLICE_GAME_VERSION);
+  // Another catalogue would replay another game: refused rather than reported as a difference.
+  if (const std::string made = rec.header.Setting("catalogue", "");
+      !made.empty() && made != std::to_string(CatalogueInUse().digest)) {
+    std::fprintf(stderr,
+                 "police-game: %s was recorded with other catalogue files than this replay reads "
+                 "(--content DIR names the folder it was played with); nothing is replayed\n",
+                 options.recording.c_str());
+    return exit_status::kUsage;
+  }
   WorkDirectory work;
   if (work.path.empty()) {
     std::fprintf(stderr, "police-game: cannot make a directory for the replay\n");

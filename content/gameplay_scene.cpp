@@ -6,6 +6,7 @@
 
 #include "content/active_vehicle_focus.h"
 #include "content/ads_manager_object.h"
+#include "content/catalogue_files.h"
 #include "content/city_builder.h"
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
@@ -288,30 +289,24 @@ Vector3 StartSpot(const RoadNetwork& roads) {
   return RoadPoint(roads, roads.JunctionId(0, 0), roads.JunctionId(1, 0), 0.5f, 3.0f);
 }
 
-// Where each mission is played: its zone halfway along a street, spread over the city (none on
-// the first street, where the vehicles park), and the block beside that street, kept free of
-// props for the mission's objects.
+// Where each mission is played: its zone on the street the catalogue puts it on (the catalogue
+// check keeps zones on streets of their own, none on the first street, where the vehicles park),
+// and the block beside that street, kept free of props for the mission's objects.
 struct MissionPlace {
   Vector3 zone;
   Vector3 open_ground;
   float shift = 0;  // of the mission's points along their streets
 };
 
-std::vector<MissionPlace> MissionPlaces(const CityLayout& layout, int count,
+std::vector<MissionPlace> MissionPlaces(const CityLayout& layout,
+                                        std::span<const MissionEntry> missions,
                                         std::uint64_t placementSeed) {
   Random offsets(placementSeed);
   std::vector<MissionPlace> places;
-  std::vector<std::pair<int, int>> streets{{0, 0}};  // the vehicles' street holds no zone
-  // The authored city's pattern, stretched over a larger city.
-  const CityLayout authored = CityLayoutOfSize(kAuthoredCityBlocks);
-  for (int k = 0;
-       static_cast<int>(places.size()) < count && k < authored.columns * authored.rows * 4; ++k) {
-    const auto [column, row] =
-        ScaledStreet(layout, (k * 2 + 1) % (authored.columns - 1), (k * 3 + 1) % authored.rows);
-    if (std::find(streets.begin(), streets.end(), std::pair{column, row}) != streets.end())
-      continue;
-    streets.push_back({column, row});
-    const float along = placementSeed ? offsets.Range(0.3f, 0.7f) : 0.5f;
+  for (const MissionEntry& mission : missions) {
+    const ZoneStreet street = StreetOfZone(mission.zone);
+    const auto [column, row] = ScaledStreet(layout, street.column, street.row);
+    const float along = placementSeed ? offsets.Range(0.3f, 0.7f) : street.along;
     const float shift = placementSeed ? offsets.Range(-0.12f, 0.12f) : 0.0f;
     const Vector3 zone = Lerp(JunctionPosition(layout, column, row),
                               JunctionPosition(layout, column + 1, row), along);
@@ -487,7 +482,7 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   CityLayout layout = CityLayoutOfSize(settings.city_blocks);
   const auto catalogueMissions = MissionCatalogue();
   const std::vector<MissionPlace> places =
-      MissionPlaces(layout, static_cast<int>(catalogueMissions.size()), settings.placement_seed);
+      MissionPlaces(layout, catalogueMissions, settings.placement_seed);
   for (const MissionPlace& p : places)
     layout.clearAreas.push_back({p.open_ground, kOpenGroundRadius});
   const CityObjects city = BuildCity(w, envirnment, focus, layout);

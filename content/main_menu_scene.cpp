@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/catalogue.h"
 #include "content/gameplay_scene.h"
 #include "content/reward_calendar.h"
 #include "content/scene_widgets.h"
@@ -187,7 +188,9 @@ void BuildMainMenuScene(World& w, const MainMenuSettings& settings) {
   Caption(w, Button(w, "ConfirmExitButton", exit, menu, MainmenuManager::kExitGame), "Leave");
   open("StayButton", exit, main_menu::kMainPanel, "Stay");
   SceneObject& back = w.CreateObject(main_menu::kHouseAdBackScreen, &exit);
-  AddCrossPromoSlots(w, canvas, main, back, settings.crosspromo);
+  CrossPromoSettings feed = CatalogueInUse().feed;
+  feed.feed_url = settings.crosspromo.feed_url;
+  AddCrossPromoSlots(w, canvas, main, back, feed);
 
   for (SceneObject* panel : {&main, &garage, &rewardsPanel, &settingsPanel, &loading, &exit})
     menu.Panels.push_back(*panel);

@@ -14,6 +14,7 @@ class World;
 struct MainMenuSettings {
   // Web host of the store pages the rate and more-games buttons open.
   std::string store_host = "https://store.example";
+  // Only its feed_url: the rest of the feed's settings come from the catalogue in use.
   CrossPromoSettings crosspromo;
 };
 

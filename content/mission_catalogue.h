@@ -1,8 +1,10 @@
 #pragma once
-// The gameplay scene's missions: texts, rewards and time limits, apart from the scene code.
-// The scene builds each mission's objects from its objective kind.
+// The gameplay scene's missions: texts, rewards, time limits and zones, read from the catalogue
+// in use (content/catalogue.h). The scene builds each mission's objects from its objective kind.
 #include <span>
 #include <string_view>
+
+#include "platform/math.h"
 
 namespace police {
 
@@ -29,6 +31,11 @@ struct MissionEntry {
   int win_amount;
   bool time_limited;
   float time_seconds;
+  // On an east-west street of the authored city (y unused); a larger city puts it on the street
+  // at the same place relative to the city.
+  Vector3 zone{};
+  // A speed trap's camera: the speed to pass it above.
+  int required_speed_kmh = 0;
 };
 
 std::span<const MissionEntry> MissionCatalogue();

@@ -1,5 +1,5 @@
 #pragma once
-// The daily reward calendar's days, in order: catalogue data, apart from the scene code.
+// The daily reward calendar's days, in order, from the catalogue in use (content/catalogue.h).
 #include <span>
 #include <string_view>
 

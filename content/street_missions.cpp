@@ -101,9 +101,6 @@ SceneObject& Figure(World& w, std::string name, SceneObject& parent, Vector3 at,
 }
 
 constexpr int kEvidenceBags = 5;
-// km/h: vehicle 0 (140 km/h at most) beats it after the run-up, not from a standing start a few
-// dozen metres before the camera.
-constexpr int kSpeedTrapRequiredSpeed = 100;
 constexpr float kTooSlowPopupSeconds = 2.0f;
 constexpr int kRobbers = 3;
 constexpr int kOfficers = 2;
@@ -151,7 +148,11 @@ void BuildSpeedTrapMission(World& w, const MissionSite& site, MissionInfo& info)
 
   SceneObject& trap = StreetVolume(w, "SpeedTrap", root, grid, from, to, 0.5f, 4.0f);
   auto& handler = trap.Add<SpeedTrapHandler>();
-  handler.RequiredSpeed = kSpeedTrapRequiredSpeed;
+  // The catalogue's speed: every garage vehicle beats it after the run-up, not from a standing
+  // start a few dozen metres before the camera.
+  const int requiredSpeed =
+      MissionCatalogue()[static_cast<std::size_t>(site.index)].required_speed_kmh;
+  handler.RequiredSpeed = requiredSpeed;
   SceneObject& camera = w.CreateObject("SpeedCamera", &trap);
   camera.LocalPosition({kRoadWidth / 2 + 1.5f, 1.5f, 0});
 
@@ -161,8 +162,7 @@ void BuildSpeedTrapMission(World& w, const MissionSite& site, MissionInfo& info)
   popup.Add<DisableAfter>().DisableAfterSeconds = kTooSlowPopupSeconds;
   w.CreateObject("TooSlowLabel", &popup)
       .Add<TextLabel>()
-      .Text("Too slow! Take a run-up and pass above " + std::to_string(kSpeedTrapRequiredSpeed) +
-            " km/h");
+      .Text("Too slow! Take a run-up and pass above " + std::to_string(requiredSpeed) + " km/h");
   popup.Deactivate();
   handler.TooSlowPopup = popup;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The garage's vehicles, in garage order: catalogue data, apart from the scene code.
+// The garage's vehicles, in garage order, from the catalogue in use (content/catalogue.h).
 #include <span>
 #include <string_view>
 
@@ -14,7 +14,8 @@ struct VehicleEntry {
   Vector3 size;  // width, height, length in metres
 };
 
-// The garage, the gameplay scene's spots and both content checks hold this many vehicles.
+// The garage, the gameplay scene's spots and both content checks hold this many vehicles; the
+// catalogue check holds the data to it.
 inline constexpr int kGarageVehicleCount = 7;
 
 std::span<const VehicleEntry> VehicleCatalogue();
