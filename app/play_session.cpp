@@ -10,6 +10,7 @@
 #include "content/gameplay_scene.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
+#include "content/vehicle_catalogue.h"
 #include "engine/engine_systems.h"
 #include "engine/runner.h"
 #include "frontend/mainmenu_manager.h"
@@ -35,7 +36,7 @@ void Progress::GameTime(double seconds) {
 namespace {
 
 int SpawnedVehicle(const World& world) {
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < kGarageVehicleCount; ++i)
     if (world.FindObject(std::string(gameplay_scene::kVehicle) + std::to_string(i))) return i;
   return -1;
 }

@@ -87,10 +87,9 @@ void GameplayManager::PlaceOfficer() {
   if (const auto* handler = VehicleGameplayHandler::Instance.Get();
       handler && handler->IsLocked(selected))
     selected = 0;
-  const Handle<SceneObject>* spots[kOfficerSpots] = {&pos1, &pos2, &pos3, &pos4,
-                                                     &pos5, &pos6, &pos7};
   if (selected < 0 || selected >= kOfficerSpots) return;
-  if (const SceneObject* spot = spots[selected]->Get()) officer->Position(spot->Position());
+  if (const SceneObject* spot = OfficerSpots()[static_cast<std::size_t>(selected)]->Get())
+    officer->Position(spot->Position());
 }
 
 Task GameplayManager::StartUpdate() {

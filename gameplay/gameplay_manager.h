@@ -11,6 +11,7 @@
 // The first result of a run stands: from the first win or loss report of a mission run until a
 // mission starts again, later reports are ignored, so a lost run is never paid or shown as won
 // and a won run is paid once.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,10 @@ class GameplayManager : public Behaviour {
   Handle<SceneObject> pos5;
   Handle<SceneObject> pos6;
   Handle<SceneObject> pos7;
+  // pos1 to pos7, by the vehicle's garage index.
+  std::array<Handle<SceneObject>*, kOfficerSpots> OfficerSpots() {
+    return {&pos1, &pos2, &pos3, &pos4, &pos5, &pos6, &pos7};
+  }
   // Web host of the store pages that RateUs opens.
   std::string StoreHost = "https://store.example";
 

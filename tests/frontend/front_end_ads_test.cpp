@@ -5,6 +5,7 @@
 #include "ads/ads_manager_script.h"
 #include "content/ads_manager_object.h"
 #include "content/scene_list.h"
+#include "content/vehicle_catalogue.h"
 #include "engine/engine_systems.h"
 #include "frontend/mainmenu_manager.h"
 #include "frontend/vehicle_lock_hander.h"
@@ -252,7 +253,7 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(c.garage ? 2 : 3), 0);
     EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, 0);
     EXPECT_EQ(f.Cash(), 0);
-    for (int v = 0; v < 7; ++v) EXPECT_EQ(f.Watched(v), 0) << v;
+    for (int v = 0; v < kGarageVehicleCount; ++v) EXPECT_EQ(f.Watched(v), 0) << v;
   }
 }
 

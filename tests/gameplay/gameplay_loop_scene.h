@@ -119,9 +119,8 @@ struct GameplayLoopScene {
     officer->Deactivate();
     player->BodyGuard = officer;
     game->BodyGuard = officer;
-    Handle<SceneObject>* spots[] = {&game->pos1, &game->pos2, &game->pos3, &game->pos4,
-                                    &game->pos5, &game->pos6, &game->pos7};
-    for (int i = 0; i < 7; ++i) {
+    const auto spots = game->OfficerSpots();
+    for (std::size_t i = 0; i < spots.size(); ++i) {
       SceneObject& spot = tw.Object("Spot" + std::to_string(i + 1));
       spot.Position({10.0f * static_cast<float>(i + 1), 0, 5});
       *spots[i] = spot;
