@@ -83,8 +83,8 @@ class AdsManagerScript : public Behaviour {
   std::string DorvaneDeveloperId;
   // The sample keyword every request carries.
   std::string RequestKeyword = "driving";
-  // Who `rewardIndex` pays.
-  RewardReceivers rewardReceivers = GameRewardReceivers();
+  // Who `rewardIndex` pays; wired where the scene is built.
+  RewardReceivers rewardReceivers{};
 
   // Run-time state.
   std::shared_ptr<BannerAdView> bannerView0, bannerView1, bannerView2;
@@ -134,7 +134,7 @@ class AdsManagerScript : public Behaviour {
   void WatchAd();
   void WatchAdPanelFunc(const std::string& textContenet);
   void RequestRewardedInterstitialVideo();
-  // Rewards that reached the receiver of `rewardIndex` (1..3), waiting for them, since this
+  // Rewards that reached the receiver of `rewardIndex` (a Reward), waiting for them, since this
   // manager was created.
   int RewardsPaid(int index) const;
   void CongratesPanelCrossBtnFunc() {}

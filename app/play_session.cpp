@@ -120,9 +120,7 @@ AdsReport AdsOf(const SimulatedAdsSdk& sdk) {
   ads.shown = sdk.ShownByFormat();
   ads.failed_loads = sdk.FailedLoads();
   if (const AdsManagerScript* manager = AdsManagerScript::Instance.Get()) {
-    ads.fuel_rewards = manager->RewardsPaid(GameplayManager::kDoubleFuelReward);
-    ads.garage_rewards = manager->RewardsPaid(VehicleLockHander::kRewardIndex);
-    ads.menu_rewards = manager->RewardsPaid(MainmenuManager::kRewardIndex);
+    for (Reward reward : AllRewards()) ads.Paid(reward) = manager->RewardsPaid(RewardIndex(reward));
   }
   return ads;
 }

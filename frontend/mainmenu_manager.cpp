@@ -118,7 +118,7 @@ void MainmenuManager::BackButtonPress() {
 void MainmenuManager::WatchAd() {
   PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
-    ads->rewardIndex = kRewardIndex;
+    ads->rewardIndex = RewardIndex(Reward::Menu);
     ads->ShowRewardBasedVideo();
   }
   // Set after the show call: the reward is paid from a later SDK callback, never inside it.

@@ -115,7 +115,7 @@ void VehicleLockHander::WatchAdToUnlockCar() {
   videoVehicleIndex_ = SelectedVehicleIndex;
   PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
-    ads->rewardIndex = kRewardIndex;
+    ads->rewardIndex = RewardIndex(Reward::Garage);
     ads->ShowRewardBasedVideo();
   }
 }

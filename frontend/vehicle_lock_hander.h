@@ -42,8 +42,6 @@ class VehicleLockHander : public Behaviour {
   static constexpr std::string_view kUpdateVehicleInfo = "UpdateVehicleInfo";
   static constexpr std::string_view kEnableSelectedVehicle = "EnableSelectedVehicle";
   static constexpr std::string_view kCheckIfCarIsLocked = "CheckIfCarIsLocked";
-  // The ad manager's reward index of the garage.
-  static constexpr int kRewardIndex = 2;
   // The count label reads against this, not the catalogue's length.
   static constexpr int kShownVehicleCount = 7;
 

@@ -185,7 +185,7 @@ void GameplayManager::WatchVideoToGetDoublefuelonPanel() {
 void GameplayManager::WatchDoubleFuelVideo() {
   AdsManagerScript* ads = AdsManagerScript::Instance.Get();
   if (!ads) return;
-  ads->rewardIndex = kDoubleFuelReward;
+  ads->rewardIndex = RewardIndex(Reward::Fuel);
   ads->ShowRewardBasedVideo();
 }
 

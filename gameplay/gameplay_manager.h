@@ -66,8 +66,6 @@ class GameplayManager : public Behaviour {
   // Seconds of free driving one tank lasts.
   static constexpr float kTankSeconds = 60.0f;
   static constexpr int kOfficerSpots = 7;
-  // The ad manager's reward index of the double-fuel video.
-  static constexpr int kDoubleFuelReward = 1;
 
   // The city; activated on start.
   Handle<SceneObject> Envirnment;

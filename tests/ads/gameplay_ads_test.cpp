@@ -88,7 +88,7 @@ TEST_F(GameplayAds, BothDoubleFuelOffersPayTheRefuelWhenTheVideoHasEarnedIt) {
     } else {
       game->WatchVideoToGetDoublefuel();
     }
-    EXPECT_EQ(w.ads->rewardIndex, GameplayManager::kDoubleFuelReward);
+    EXPECT_EQ(w.ads->rewardIndex, RewardIndex(Reward::Fuel));
     w.Seconds(2.0);  // the video plays; the game runs on
     EXPECT_TRUE(game->Rewarded2xBtn->IsActive()) << fromPanel;
     w.Seconds(3.3);

@@ -124,7 +124,7 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
       }
       f.NextShow(*c.show);
       const int expectedIndex =
-          garage ? VehicleLockHander::kRewardIndex : MainmenuManager::kRewardIndex;
+          garage ? RewardIndex(Reward::Garage) : RewardIndex(Reward::Menu);
       ASSERT_TRUE(f.driver.Press(garage ? "WatchAdToUnlockButton" : "FreeCashButton"));
       EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, expectedIndex);
       // While the video plays, nothing is paid.
@@ -141,7 +141,7 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
       EXPECT_EQ(f.tw.log.CountOf("Rewarded ad rewarded the user. Type: coins, amount: 1."),
                 c.paid ? 1 : 0);
       const int otherIndex =
-          garage ? MainmenuManager::kRewardIndex : VehicleLockHander::kRewardIndex;
+          garage ? RewardIndex(Reward::Menu) : RewardIndex(Reward::Garage);
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(expectedIndex), c.paid ? 1 : 0);
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(otherIndex), 0);
       // A payout consumes the index; a video that paid nothing leaves it for the next request.
@@ -210,7 +210,7 @@ TEST(FrontEndAds, AVideoCountsForTheVehicleItWasWatchedForAfterBrowsingOn) {
     EXPECT_EQ(f.Watched(2), 0);
     EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(3)), before + 1 == 3 ? 1 : 0);
     EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(2)), 0);
-    EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(VehicleLockHander::kRewardIndex), 1);
+    EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(RewardIndex(Reward::Garage)), 1);
   }
 }
 
@@ -320,8 +320,8 @@ TEST(FrontEndAds, AVideoThenPlayAtOnceKeepsWhatItPaid) {
     EXPECT_EQ(f.Watched(3), garage ? 1 : 0);
     EXPECT_EQ(f.Watched(2), 0);
     EXPECT_EQ(f.Cash(), garage ? 0 : MainmenuManager::kVideoReward);
-    EXPECT_EQ(ads.RewardsPaid(VehicleLockHander::kRewardIndex), f.Watched(3));
-    EXPECT_EQ(ads.RewardsPaid(MainmenuManager::kRewardIndex),
+    EXPECT_EQ(ads.RewardsPaid(RewardIndex(Reward::Garage)), f.Watched(3));
+    EXPECT_EQ(ads.RewardsPaid(RewardIndex(Reward::Menu)),
               f.Cash() / MainmenuManager::kVideoReward);
   }
 }
