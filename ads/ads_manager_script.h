@@ -46,10 +46,6 @@ class AdsManagerScript : public Behaviour {
   // What a fresh process starts with (the counters and the empty `Instance`), for tests.
   static void ResetProcessState();
 
-  static constexpr const char* kAdsAreRemovedKey = "AdsAreRemoved";
-  static constexpr const char* kRemoveAdsKey = "RemoveAds";
-  static constexpr const char* kNpaKey = "npa";
-  static constexpr const char* kReviewStarsKey = "ReviewStars";
   static constexpr Ticks APPOPEN_TIMEOUT = 4 * timespan::kTicksPerHour;
 
   // Settings.

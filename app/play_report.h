@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/reward_receiver.h"
 #include "app/autopilot.h"
 #include "app/house_ad_screens.h"
-#include "ads/reward_receiver.h"
 
 namespace police {
 

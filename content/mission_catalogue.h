@@ -19,7 +19,8 @@ enum class ObjectiveKind {
   Boxes,
   Stones
 };
-inline constexpr std::size_t kObjectiveKindCount = static_cast<std::size_t>(ObjectiveKind::Stones) + 1;
+inline constexpr std::size_t kObjectiveKindCount =
+    static_cast<std::size_t>(ObjectiveKind::Stones) + 1;
 
 // The word a report uses for the kind ("checkpoints", "speed_trap", ...), from its family.
 std::string_view ObjectiveName(ObjectiveKind kind);

@@ -40,9 +40,6 @@ class MainmenuManager : public Behaviour {
   static constexpr std::string_view kExitGame = "ExitGame";
   static constexpr std::string_view kMoreGames = "MoreGames";
 
-  static constexpr const char* kGameplayScene = "04_GameplaySceneCar";
-  static constexpr const char* kOpenGarageKey = "OpenGarage";
-  static constexpr const char* kMasterVolumeKey = "volume";
   static constexpr int kGaragePanel = 1;
   // Cash paid for one rewarded video.
   static constexpr int kVideoReward = 100;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/game_names.h"
 #include "platform/behaviour.h"
 #include "platform/handle.h"
 #include "platform/preference_store.h"
@@ -61,8 +62,8 @@ class VehicleLockHander : public Behaviour {
   Handle<TextLabel> CarNameText;
 
   // The per-vehicle keys, and whether a catalogue vehicle is unlocked in a store.
-  static std::string UnlockedKey(int index) { return "Vehicle" + std::to_string(index); }
-  static std::string AdsWatchedKey(int index) { return "CarAdWatched" + std::to_string(index); }
+  static std::string UnlockedKey(int index) { return prefs_key::Vehicle(index); }
+  static std::string AdsWatchedKey(int index) { return prefs_key::CarAdWatched(index); }
   static bool IsUnlocked(const PreferenceStore& prefs, int index, bool lockStatus) {
     return !lockStatus || prefs.GetInt(UnlockedKey(index), 0) == 1;
   }

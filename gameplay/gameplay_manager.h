@@ -57,10 +57,6 @@ class GameplayManager : public Behaviour {
   static constexpr std::string_view kEnableGiveRewardedVideoReward =
       "EnableGiveRewardedVideoReward";
 
-  static constexpr const char* kGameplayScene = "04_GameplaySceneCar";
-  static constexpr const char* kMainMenuScene = "02_MainMenu";
-  static constexpr const char* kOpenGarageKey = "OpenGarage";
-  static constexpr const char* kMasterVolumeKey = "volume";
   static constexpr const char* kResultIgnoredLog =
       "Mission result ignored: the run has already ended";
   // Seconds of free driving one tank lasts.

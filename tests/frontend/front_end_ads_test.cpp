@@ -123,8 +123,7 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
         ASSERT_TRUE(f.OpenGarage());
       }
       f.NextShow(*c.show);
-      const int expectedIndex =
-          garage ? RewardIndex(Reward::Garage) : RewardIndex(Reward::Menu);
+      const int expectedIndex = garage ? RewardIndex(Reward::Garage) : RewardIndex(Reward::Menu);
       ASSERT_TRUE(f.driver.Press(garage ? "WatchAdToUnlockButton" : "FreeCashButton"));
       EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, expectedIndex);
       // While the video plays, nothing is paid.
@@ -140,8 +139,7 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
       EXPECT_EQ(f.tw.log.CountOf("GiveReward"), garage && c.paid ? 1 : 0);
       EXPECT_EQ(f.tw.log.CountOf("Rewarded ad rewarded the user. Type: coins, amount: 1."),
                 c.paid ? 1 : 0);
-      const int otherIndex =
-          garage ? RewardIndex(Reward::Menu) : RewardIndex(Reward::Garage);
+      const int otherIndex = garage ? RewardIndex(Reward::Menu) : RewardIndex(Reward::Garage);
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(expectedIndex), c.paid ? 1 : 0);
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(otherIndex), 0);
       // A payout consumes the index; a video that paid nothing leaves it for the next request.
@@ -321,8 +319,7 @@ TEST(FrontEndAds, AVideoThenPlayAtOnceKeepsWhatItPaid) {
     EXPECT_EQ(f.Watched(2), 0);
     EXPECT_EQ(f.Cash(), garage ? 0 : MainmenuManager::kVideoReward);
     EXPECT_EQ(ads.RewardsPaid(RewardIndex(Reward::Garage)), f.Watched(3));
-    EXPECT_EQ(ads.RewardsPaid(RewardIndex(Reward::Menu)),
-              f.Cash() / MainmenuManager::kVideoReward);
+    EXPECT_EQ(ads.RewardsPaid(RewardIndex(Reward::Menu)), f.Cash() / MainmenuManager::kVideoReward);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/game_names.h"
 #include "engine/animation_system.h"
 #include "engine/audio_system.h"
 #include "engine/physics_system.h"
@@ -32,7 +33,7 @@ namespace police::testing {
 inline SceneList PlaceholderScenes() {
   SceneList scenes;
   scenes.Add("02_MainMenu", [](World& w) { w.CreateObject("MenuRoot"); });
-  scenes.Add(GameplayManager::kGameplayScene, [](World& w) { w.CreateObject("GameplayRoot"); });
+  scenes.Add(kGameplayScene, [](World& w) { w.CreateObject("GameplayRoot"); });
   return scenes;
 }
 
