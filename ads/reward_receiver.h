@@ -4,6 +4,7 @@
 // scenes' builders wire the receivers (content/reward_receivers.h).
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace police {
@@ -21,6 +22,14 @@ enum class Reward {
 constexpr int RewardIndex(Reward reward) { return static_cast<int>(reward); }
 
 inline constexpr std::size_t kRewardCount = static_cast<std::size_t>(Reward::Count) - 1;
+
+// The word a report uses for each reward, in index order.
+inline constexpr std::string_view kRewardNames[] = {"fuel", "garage", "menu"};
+static_assert(std::size(kRewardNames) == kRewardCount, "every reward has its word");
+
+constexpr std::string_view RewardName(Reward reward) {
+  return kRewardNames[static_cast<std::size_t>(RewardIndex(reward) - 1)];
+}
 
 // Every reward, in index order.
 constexpr std::array<Reward, kRewardCount> AllRewards() {

@@ -17,14 +17,6 @@ namespace {
 constexpr const char* kAdFormats[] = {"banner", "interstitial", "rewarded", "rewarded-interstitial",
                                       "app-open"};
 
-// The summary's word for each reward, from Reward::Fuel on; the JSON names the receiver's class.
-constexpr const char* kRewardWords[] = {"fuel", "garage", "menu"};
-static_assert(std::size(kRewardWords) == kRewardCount, "every reward has its summary word");
-
-const char* WordOf(Reward reward) {
-  return kRewardWords[static_cast<std::size_t>(RewardIndex(reward) - 1)];
-}
-
 int ShownOf(const AdsReport& ads, const char* format) {
   const auto it = ads.shown.find(format);
   return it == ads.shown.end() ? 0 : it->second;
@@ -159,7 +151,7 @@ std::string SummaryTable(const PlayReport& r) {
   table += "  ad loads failed    " + std::to_string(r.ads.failed_loads) + "\n";
   std::string paid;
   for (Reward reward : AllRewards())
-    paid += (paid.empty() ? "" : ", ") + std::string(WordOf(reward)) + " " +
+    paid += (paid.empty() ? "" : ", ") + std::string(RewardName(reward)) + " " +
             std::to_string(r.ads.Paid(reward));
   table += "  rewards paid       " + paid + "\n";
   if (!r.log_path.empty())
