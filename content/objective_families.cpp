@@ -26,8 +26,7 @@ static_assert(std::size(kFamilies) == kObjectiveKindCount, "every objective kind
 
 constexpr bool InKindOrder() {
   for (std::size_t i = 0; i < std::size(kFamilies); ++i)
-    if (static_cast<std::size_t>(kFamilies[i].kind) != i || kFamilies[i].name.empty())
-      return false;
+    if (static_cast<std::size_t>(kFamilies[i].kind) != i || kFamilies[i].name.empty()) return false;
   return true;
 }
 static_assert(InKindOrder(), "the families stand in the order of their kinds, each named");

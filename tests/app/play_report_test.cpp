@@ -2,12 +2,12 @@
 // word in the summary.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "app/play_report.h"
 
@@ -43,8 +43,9 @@ TEST(PlayReport, EachRewardIsReportedUnderItsOwnName) {
   std::ifstream in(path);
   const nlohmann::json doc = nlohmann::json::parse(in);
   std::filesystem::remove(path);
-  EXPECT_EQ(doc["ads"]["rewards"],
-            (nlohmann::json{{"GameplayManager", 4}, {"VehicleLockHander", 15}, {"MainmenuManager", 6}}));
+  EXPECT_EQ(
+      doc["ads"]["rewards"],
+      (nlohmann::json{{"GameplayManager", 4}, {"VehicleLockHander", 15}, {"MainmenuManager", 6}}));
 }
 
 }  // namespace
