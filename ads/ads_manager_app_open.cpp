@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "common/game_names.h"
 #include "platform/world.h"
 
 namespace police {
@@ -49,7 +50,7 @@ void AdsManagerScript::OnAppStateChanged(AppState state) {
 }
 
 void AdsManagerScript::BannerRequest_AppOpenShow() {
-  if (GetWorld().Prefs().GetInt(kRemoveAdsKey, 0) != 0) return;
+  if (GetWorld().Prefs().GetInt(prefs_key::kRemoveAds, 0) != 0) return;
   if (openAdCounter != 0) return;
   openAdCounter = 1;
   RequestBanner();

@@ -8,6 +8,7 @@
 // network's thread: the main thread would hear of the load a frame later, with the banner drawn
 // over the menu in between.
 #include "ads/ads_manager_script.h"
+#include "common/ui_helpers.h"
 #include "platform/world.h"
 
 namespace police {
@@ -15,10 +16,6 @@ namespace police {
 namespace {
 
 bool IsSlot(int k) { return k >= 0 && k <= 2; }
-
-void SwitchObject(const Handle<SceneObject>& object, bool active) {
-  if (SceneObject* o = object.Get()) o->ActiveState(active);
-}
 
 BannerSize SdkSize(BannerAdSizes size) {
   switch (size) {
@@ -94,14 +91,14 @@ void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, boo
     if (wish == BannerWish::Destroyed) {
       if (auto loaded = weak.lock()) loaded->Destroy();
     } else if (standard && wish == BannerWish::Shown && !AdsAreRemoved()) {
-      SwitchObject(bannerBack, true);
+      Show(bannerBack, true);
     }
   };
   events.failedToLoad = [this, standard](const AdError& error) {
     PrintStatus("Banner ad failed to load with error: " + error.message);
     OnAdFailedToLoadEvent.Invoke();
     if (!standard) return;
-    SwitchObject(bannerBack, false);
+    Show(bannerBack, false);
     if (banner_wish_->load() == BannerWish::Destroyed) return;
     if (IsSlot(bannerNo)) bannerNo = (bannerNo + 1) % 3;
     RequestBanner();
@@ -115,7 +112,7 @@ void AdsManagerScript::LoadBanner(int k, std::shared_ptr<BannerAdView> view, boo
   events.closed = [this, standard] {
     PrintStatus("Banner ad closed.");
     OnAdClosedEvent.Invoke();
-    if (standard) SwitchObject(bannerBack, false);
+    if (standard) Show(bannerBack, false);
   };
   events.paid = [this](const PaidValue& value) {
     PrintStatus(PaidLine("Banner ad received a paid event.", value));
@@ -145,19 +142,19 @@ void AdsManagerScript::ShowBannerAd() {
   banner_wish_->store(BannerWish::Shown);
   Log("Banner Hidden");
   if (BannerAdView* view = BannerOnShow()) view->Show();
-  SwitchObject(bannerBack, false);
+  Show(bannerBack, false);
 }
 
 void AdsManagerScript::HideBannerAd() {
   banner_wish_->store(BannerWish::Hidden);
-  SwitchObject(bannerBack, false);
+  Show(bannerBack, false);
   Log("Banner Hidden");
   if (BannerAdView* view = BannerOnShow()) view->Hide();
 }
 
 void AdsManagerScript::DestroyBannerAd() {
   banner_wish_->store(BannerWish::Destroyed);
-  SwitchObject(bannerBack, false);
+  Show(bannerBack, false);
   if (BannerAdView* view = BannerOnShow()) view->Destroy();
 }
 

@@ -1,6 +1,7 @@
 // The rating prompt, offered on every second call while no high rating is stored, and the store
 // links.
 #include "ads/ads_manager_script.h"
+#include "common/game_names.h"
 #include "platform/world.h"
 
 namespace police {
@@ -12,7 +13,7 @@ constexpr int kStars = 5;
 void AdsManagerScript::ShowTheReview() {
   ++reviewCounter;
   if (reviewCounter < 2) return;
-  if (GetWorld().Prefs().GetInt(kReviewStarsKey, 0) > 3) return;
+  if (GetWorld().Prefs().GetInt(prefs_key::kReviewStars, 0) > 3) return;
   reviewCounter = 0;
   SceneObject* panel = reviewPanel.Get();
   if (GetWorld().App().Reachability() == NetworkReachability::NotReachable) {
@@ -34,7 +35,7 @@ void AdsManagerScript::Stars(int star) {
     return;
   }
   if (star >= 4 && star <= kStars) StartTask(OkThanks());
-  if (star >= 4) GetWorld().Prefs().SetInt(kReviewStarsKey, star);
+  if (star >= 4) GetWorld().Prefs().SetInt(prefs_key::kReviewStars, star);
 }
 
 Task AdsManagerScript::CancelRate() {

@@ -1,5 +1,6 @@
 #include "ads/ads_manager_script.h"
 
+#include "common/game_names.h"
 #include "platform/world.h"
 
 namespace police {
@@ -27,7 +28,7 @@ void AdsManagerScript::OnFirstFrame() {
   AdsSdk* sdk = Sdk();
   if (!sdk) return;
   sdk->PauseAppDuringFullScreenAds(true);
-  NpaValue = world.Prefs().GetInt(kNpaKey, 1);
+  NpaValue = world.Prefs().GetInt(prefs_key::kNpa, 1);
   sdk->Initialize([] {});
   sdk->OnAppStateChanged(OnMainThread([this](AppState state) { OnAppStateChanged(state); }));
   if (!AdsAreRemoved()) {
@@ -56,7 +57,7 @@ AdsSdk* AdsManagerScript::Sdk() {
 MainThreadExecutor& AdsManagerScript::Executor() { return GetWorld().MainThread(); }
 
 bool AdsManagerScript::AdsAreRemoved() const {
-  return GetWorld().Prefs().GetString(kAdsAreRemovedKey, "") == "Done";
+  return GetWorld().Prefs().GetString(prefs_key::kAdsAreRemoved, "") == "Done";
 }
 
 void AdsManagerScript::Log(const std::string& line) { GetWorld().GetLog().Info(line); }
@@ -74,7 +75,8 @@ AdRequest AdsManagerScript::CreateAdRequest() const {
   request.AddKeyword(RequestKeyword);
   // Personalised ads only for a player who accepted the privacy popup.
   const PreferenceStore& prefs = GetWorld().Prefs();
-  request.nonPersonalised = !(prefs.HasKey(kNpaKey) && prefs.GetInt(kNpaKey, 0) == 1);
+  request.nonPersonalised =
+      !(prefs.HasKey(prefs_key::kNpa) && prefs.GetInt(prefs_key::kNpa, 0) == 1);
   return request;
 }
 

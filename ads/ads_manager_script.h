@@ -46,10 +46,6 @@ class AdsManagerScript : public Behaviour {
   // What a fresh process starts with (the counters and the empty `Instance`), for tests.
   static void ResetProcessState();
 
-  static constexpr const char* kAdsAreRemovedKey = "AdsAreRemoved";
-  static constexpr const char* kRemoveAdsKey = "RemoveAds";
-  static constexpr const char* kNpaKey = "npa";
-  static constexpr const char* kReviewStarsKey = "ReviewStars";
   static constexpr Ticks APPOPEN_TIMEOUT = 4 * timespan::kTicksPerHour;
 
   // Settings.
@@ -83,8 +79,8 @@ class AdsManagerScript : public Behaviour {
   std::string DorvaneDeveloperId;
   // The sample keyword every request carries.
   std::string RequestKeyword = "driving";
-  // Who `rewardIndex` pays.
-  RewardReceivers rewardReceivers = GameRewardReceivers();
+  // Who `rewardIndex` pays; wired where the scene is built.
+  RewardReceivers rewardReceivers{};
 
   // Run-time state.
   std::shared_ptr<BannerAdView> bannerView0, bannerView1, bannerView2;
@@ -158,7 +154,7 @@ class AdsManagerScript : public Behaviour {
   void WatchAd();
   void WatchAdPanelFunc(const std::string& textContenet);
   void RequestRewardedInterstitialVideo();
-  // Rewards that reached the receiver of `rewardIndex` (1..3), waiting for them, since this
+  // Rewards that reached the receiver of `rewardIndex` (a Reward), waiting for them, since this
   // manager was created.
   int RewardsPaid(int index) const;
   void CongratesPanelCrossBtnFunc() {}

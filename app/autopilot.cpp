@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "content/gameplay_scene.h"
+#include "content/objective_families.h"
 #include "content/road_network.h"
+#include "content/vehicle_catalogue.h"
 #include "gameplay/mission_2d_arrow_direction.h"
 #include "objectives/collectable_item.h"
 #include "objectives/health_manager.h"
@@ -150,7 +154,7 @@ bool Autopilot::Board() {
   // The parked car is the one the minimap follows; its door volume is where the get-in button
   // appears.
   SceneObject* door = nullptr;
-  for (std::size_t i = 0; i < 7 && door == nullptr; ++i) {
+  for (int i = 0; i < kGarageVehicleCount && door == nullptr; ++i) {
     SceneObject* car = Visible(std::string(gameplay_scene::kVehicle) + std::to_string(i));
     if (car) door = car->FindChild("DoorZone");
   }
@@ -321,72 +325,87 @@ void Autopilot::PassSpeedTrap(const std::function<bool()>& over, double until) {
   }
 }
 
-// The open ground beside the zone's street: herd the animals by driving through their start
-// volume, run over every crate, or push each rock straight into the clearing zone.
-void Autopilot::PlayOpenGround(ObjectiveKind kind, const std::function<bool()>& over,
-                               double until) {
-  Vehicle* me = controls_.Current();
-  if (me == nullptr) return;
+// The open ground beside the zone's street: the objective's frame, along the way from where the
+// car stood to it and across that way, and a point in that frame.
+namespace {
+using Frame = std::pair<Vector3, Vector3>;
+
+Frame FrameTowards(Vector3 from, Vector3 objective) {
+  const Vector3 along = PlayerControls::Flat(objective - from).Normalized();
+  return {along, Cross(Vector3::Up(), along)};
+}
+
+Vector3 At(Vector3 origin, const Frame& f, float along, float across) {
+  return PlayerControls::Flat(origin) + f.first * along + f.second * across;
+}
+}  // namespace
+
+std::optional<Vector3> Autopilot::CarOnTheGround() const {
+  const Vehicle* me = controls_.Current();
+  if (me == nullptr) return std::nullopt;
+  return PlayerControls::Flat(me->Object().Position());
+}
+
+// Herds the animals by driving through their start volume.
+void Autopilot::HerdAnimals(const std::function<bool()>& over, double until) {
+  const std::optional<Vector3> from = CarOnTheGround();
+  SceneObject* start = Visible("AnimalStartVolume");
+  if (!from || start == nullptr) return;
+  const Frame f = FrameTowards(*from, start->Position());
+  controls_.DriveOver(At(start->Position(), f, -18, 0), 30, 3);
+  controls_.FollowLine(At(start->Position(), f, -18, 0), At(start->Position(), f, 3, 0), 20);
+  controls_.Stop();
+  WaitFor(over, until - world_.Time().RealNow());
+}
+
+// Runs over every crate, the nearest first.
+void Autopilot::SmashBoxes(const std::function<bool()>& over) {
   using PC = PlayerControls;
-  const Vector3 from = PC::Flat(me->Object().Position());
-  auto frame = [&](Vector3 objective) {
-    const Vector3 along = PC::Flat(objective - from).Normalized();
-    return std::pair{along, Cross(Vector3::Up(), along)};
-  };
-  auto at = [](Vector3 origin, std::pair<Vector3, Vector3> f, float a, float c) {
-    return PC::Flat(origin) + f.first * a + f.second * c;
-  };
-  if (kind == ObjectiveKind::Animals) {
-    SceneObject* start = Visible("AnimalStartVolume");
-    if (start == nullptr) return;
-    const auto f = frame(start->Position());
-    controls_.DriveOver(at(start->Position(), f, -18, 0), 30, 3);
-    controls_.FollowLine(at(start->Position(), f, -18, 0), at(start->Position(), f, 3, 0), 20);
-    controls_.Stop();
-    WaitFor(over, until - world_.Time().RealNow());
-    return;
+  const std::optional<Vector3> from = CarOnTheGround();
+  SceneObject* group = Visible("BoxGroup");
+  if (!from || group == nullptr) return;
+  const Frame f = FrameTowards(*from, group->Position());
+  std::vector<SceneObject*> boxes;
+  for (std::size_t i = 0; i < group->ChildCount(); ++i) boxes.push_back(&group->ChildAt(i));
+  std::sort(boxes.begin(), boxes.end(), [&](SceneObject* a, SceneObject* b) {
+    return Dot(PC::Flat(a->Position() - *from), f.first) <
+           Dot(PC::Flat(b->Position() - *from), f.first);
+  });
+  if (boxes.empty()) return;
+  controls_.DriveOver(At(boxes.front()->Position(), f, -20, 0), 30, 3);
+  for (SceneObject* box : boxes) {
+    if (over()) break;
+    controls_.DriveOver(box->Position(), 25, 1.5f);
   }
-  if (kind == ObjectiveKind::Boxes) {
-    SceneObject* group = Visible("BoxGroup");
-    if (group == nullptr) return;
-    const auto f = frame(group->Position());
-    std::vector<SceneObject*> boxes;
-    for (std::size_t i = 0; i < group->ChildCount(); ++i) boxes.push_back(&group->ChildAt(i));
-    std::sort(boxes.begin(), boxes.end(), [&](SceneObject* a, SceneObject* b) {
-      return Dot(PC::Flat(a->Position() - from), f.first) <
-             Dot(PC::Flat(b->Position() - from), f.first);
-    });
-    if (boxes.empty()) return;
-    controls_.DriveOver(at(boxes.front()->Position(), f, -20, 0), 30, 3);
-    for (SceneObject* box : boxes) {
-      if (over()) break;
-      controls_.DriveOver(box->Position(), 25, 1.5f);
-    }
-    controls_.Stop();
-    return;
-  }
+  controls_.Stop();
+}
+
+// Pushes each rock straight into the clearing zone.
+void Autopilot::PushStones(const std::function<bool()>& over, double until) {
+  using PC = PlayerControls;
+  const std::optional<Vector3> from = CarOnTheGround();
   SceneObject* zone = Visible("ClearingZone");
-  if (zone == nullptr || zone->ChildCount() == 0) return;
+  if (!from || zone == nullptr || zone->ChildCount() == 0) return;
   // The rocks go in square to the marked zone, whatever way the car came: a push at a slant
   // slides a narrow vehicle off the rock's face.
   Vector3 square = PC::Flat(zone->Forward()).Normalized();
   if (Dot(PC::Flat(zone->Position() - zone->ChildAt(0).Position()), square) < 0) square = -square;
-  const std::pair f{square, Cross(Vector3::Up(), square)};
+  const Frame f{square, Cross(Vector3::Up(), square)};
   std::vector<SceneObject*> stones;
   for (std::size_t i = 0; i < zone->ChildCount(); ++i) stones.push_back(&zone->ChildAt(i));
   std::sort(stones.begin(), stones.end(), [&](SceneObject* a, SceneObject* b) {
     return Dot(a->Position(), f.second) < Dot(b->Position(), f.second);
   });
-  const float zoneAlong = Dot(PC::Flat(zone->Position() - from), f.first);
+  const float zoneAlong = Dot(PC::Flat(zone->Position() - *from), f.first);
   for (SceneObject* stone : stones) {
     if (over() || world_.Time().RealNow() > until) break;
-    const Vector3 behind = at(stone->Position(), f, -26, 0);
+    const Vector3 behind = At(stone->Position(), f, -26, 0);
     const Vector3 beyond =
-        at(zone->Position(), f, 6, Dot(stone->Position() - zone->Position(), f.second));
+        At(zone->Position(), f, 6, Dot(stone->Position() - zone->Position(), f.second));
     if (stone == stones.front()) controls_.DriveOver(behind, 30, 3);
     // A rock is in once it lies past the zone's near edge.
     controls_.FollowLine(behind, beyond, 15, [&] {
-      return over() || Dot(PC::Flat(stone->Position() - from), f.first) > zoneAlong - 1;
+      return over() || Dot(PC::Flat(stone->Position() - *from), f.first) > zoneAlong - 1;
     });
     controls_.Stop();
     if (stone != stones.back()) controls_.Reverse(34);
@@ -400,22 +419,32 @@ void Autopilot::PlayObjective(ObjectiveKind kind, double timeLimit) {
   auto over = [this] {
     return ResultShown() || Visible("MissionCompletePopup") || Visible("MissionFailedPopup");
   };
-  if (kind == ObjectiveKind::Collectables) return CollectPickUps(over, until);
-  if (kind == ObjectiveKind::Animals || kind == ObjectiveKind::Boxes ||
-      kind == ObjectiveKind::Stones)
-    return PlayOpenGround(kind, over, until);
-  if (kind == ObjectiveKind::SpeedTrap) return PassSpeedTrap(over, until);
-  if (kind == ObjectiveKind::Follow || kind == ObjectiveKind::Pursuit) {
-    // The arrow points at the car to stay with.
-    WaitFor(
-        [] {
-          return Mission2DArrowDirection::Instance && Mission2DArrowDirection::Instance->target;
-        },
-        2);
-    if (auto* arrow = Mission2DArrowDirection::Instance.Get())
-      if (SceneObject* car = arrow->target.Get())
-        Chase(*car, kind == ObjectiveKind::Pursuit, over, timeLimit);
-    return;
+  const ObjectivePlay play = FamilyOf(kind).play;
+  switch (play) {
+    case ObjectivePlay::CollectPickUps:
+      return CollectPickUps(over, until);
+    case ObjectivePlay::HerdAnimals:
+      return HerdAnimals(over, until);
+    case ObjectivePlay::SmashBoxes:
+      return SmashBoxes(over);
+    case ObjectivePlay::PushStones:
+      return PushStones(over, until);
+    case ObjectivePlay::PassSpeedTrap:
+      return PassSpeedTrap(over, until);
+    case ObjectivePlay::TailCar:
+    case ObjectivePlay::RamCar:
+      // The arrow points at the car to stay with.
+      WaitFor(
+          [] {
+            return Mission2DArrowDirection::Instance && Mission2DArrowDirection::Instance->target;
+          },
+          2);
+      if (auto* arrow = Mission2DArrowDirection::Instance.Get())
+        if (SceneObject* car = arrow->target.Get())
+          Chase(*car, play == ObjectivePlay::RamCar, over, timeLimit);
+      return;
+    case ObjectivePlay::FollowArrow:
+      break;
   }
   while (!over() && world_.Time().RealNow() < until) {
     Mission2DArrowDirection* arrow = Mission2DArrowDirection::Instance.Get();

@@ -9,6 +9,7 @@
 // the interstitials.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,11 @@ class Autopilot {
   bool ReachZone(int missionIndex);
   void Abandon();
   void PlayObjective(ObjectiveKind kind, double timeLimit);
-  void PlayOpenGround(ObjectiveKind kind, const std::function<bool()>& over, double until);
+  // The open-ground families, from where the car stands on the ground (none: not in a car).
+  std::optional<Vector3> CarOnTheGround() const;
+  void HerdAnimals(const std::function<bool()>& over, double until);
+  void SmashBoxes(const std::function<bool()>& over);
+  void PushStones(const std::function<bool()>& over, double until);
   void CollectPickUps(const std::function<bool()>& over, double until);
   void PassSpeedTrap(const std::function<bool()>& over, double until);
   void Chase(SceneObject& target, bool ram, const std::function<bool()>& over, double seconds);

@@ -17,6 +17,7 @@
 #include "app/recording_session.h"
 #include "app/run_log.h"
 #include "app/store_trace.h"
+#include "common/game_names.h"
 #include "content/mission_catalogue.h"
 #include "engine/content_files.h"
 #include "engine/sqlite_preference_store.h"
@@ -135,7 +136,7 @@ int RunPlay(const Options& options, PlayReport* out) {
   PlayReport report;
   report.seed = options.seed;
   report.layout_seed = options.layout_seed;
-  report.starting_cash = prefs->GetInt("Cash", 0);
+  report.starting_cash = prefs->GetInt(prefs_key::kCash, 0);
   // The game-time indicator stays out from between verbose log lines.
   Progress progress(options.quiet, !options.verbose && isatty(STDOUT_FILENO) != 0);
   if (feedUrl.empty())

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "content/reward_receivers.h"
+
 namespace police {
 
 namespace {
@@ -24,9 +26,7 @@ int ShownOf(const AdsReport& ads, const char* format) {
 void AdsReport::Add(const AdsReport& other) {
   for (const auto& [format, count] : other.shown) shown[format] += count;
   failed_loads += other.failed_loads;
-  fuel_rewards += other.fuel_rewards;
-  garage_rewards += other.garage_rewards;
-  menu_rewards += other.menu_rewards;
+  for (std::size_t i = 0; i < rewards.size(); ++i) rewards[i] += other.rewards[i];
 }
 
 ReportFile::~ReportFile() {
@@ -81,12 +81,13 @@ bool ReportFile::Write(const PlayReport& report, std::string& error) {
                         {"textured", ad.textured}});
   nlohmann::ordered_json shown = nlohmann::ordered_json::object();
   for (const char* format : kAdFormats) shown[format] = ShownOf(report.ads, format);
-  const nlohmann::ordered_json ads = {{"shown", shown},
-                                      {"failed_loads", report.ads.failed_loads},
-                                      {"rewards",
-                                       {{"GameplayManager", report.ads.fuel_rewards},
-                                        {"VehicleLockHander", report.ads.garage_rewards},
-                                        {"MainmenuManager", report.ads.menu_rewards}}}};
+  nlohmann::ordered_json rewards = nlohmann::ordered_json::object();
+  const RewardReceivers receivers = GameRewardReceivers();
+  for (Reward reward : AllRewards())
+    rewards[std::string(receivers[static_cast<std::size_t>(RewardIndex(reward))].className)] =
+        report.ads.Paid(reward);
+  const nlohmann::ordered_json ads = {
+      {"shown", shown}, {"failed_loads", report.ads.failed_loads}, {"rewards", rewards}};
   const nlohmann::ordered_json doc = {{"version", 2},
                                       {"seed", report.seed},
                                       {"layout_seed", report.layout_seed},
@@ -148,9 +149,11 @@ std::string SummaryTable(const PlayReport& r) {
       shownAds += (shownAds.empty() ? "" : ", ") + std::string(format) + " " + std::to_string(n);
   table += "  ads shown          " + (shownAds.empty() ? std::string("none") : shownAds) + "\n";
   table += "  ad loads failed    " + std::to_string(r.ads.failed_loads) + "\n";
-  table += "  rewards paid       fuel " + std::to_string(r.ads.fuel_rewards) + ", garage " +
-           std::to_string(r.ads.garage_rewards) + ", menu " + std::to_string(r.ads.menu_rewards) +
-           "\n";
+  std::string paid;
+  for (Reward reward : AllRewards())
+    paid += (paid.empty() ? "" : ", ") + std::string(RewardName(reward)) + " " +
+            std::to_string(r.ads.Paid(reward));
+  table += "  rewards paid       " + paid + "\n";
   if (!r.log_path.empty())
     table += "  log file           " + r.log_path +
              (r.log_problem.empty() ? "" : " (" + r.log_problem + ")") + "\n";

@@ -1,11 +1,13 @@
 #pragma once
 // What one play of the game did, for the summary and the JSON report.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ads/reward_receiver.h"
 #include "app/autopilot.h"
 #include "app/house_ad_screens.h"
 
@@ -17,9 +19,12 @@ namespace police {
 struct AdsReport {
   std::map<std::string, int> shown;
   int failed_loads = 0;
-  int fuel_rewards = 0;    // GameplayManager
-  int garage_rewards = 0;  // VehicleLockHander
-  int menu_rewards = 0;    // MainmenuManager
+  std::array<int, kRewardCount> rewards{};  // by reward, from Reward::Fuel on
+
+  int& Paid(Reward reward) { return rewards[static_cast<std::size_t>(RewardIndex(reward) - 1)]; }
+  int Paid(Reward reward) const {
+    return rewards[static_cast<std::size_t>(RewardIndex(reward) - 1)];
+  }
 
   void Add(const AdsReport& other);
 };

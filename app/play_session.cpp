@@ -12,6 +12,7 @@
 #include "content/gameplay_scene.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
+#include "content/vehicle_catalogue.h"
 #include "engine/engine_systems.h"
 #include "engine/runner.h"
 #include "frontend/mainmenu_manager.h"
@@ -37,7 +38,7 @@ void Progress::GameTime(double seconds) {
 namespace {
 
 int SpawnedVehicle(const World& world) {
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < kGarageVehicleCount; ++i)
     if (world.FindObject(std::string(gameplay_scene::kVehicle) + std::to_string(i))) return i;
   return -1;
 }
@@ -100,9 +101,7 @@ AdsReport AdsOf(const SimulatedAdsSdk& sdk) {
   ads.shown = sdk.ShownByFormat();
   ads.failed_loads = sdk.FailedLoads();
   if (const AdsManagerScript* manager = AdsManagerScript::Instance.Get()) {
-    ads.fuel_rewards = manager->RewardsPaid(GameplayManager::kDoubleFuelReward);
-    ads.garage_rewards = manager->RewardsPaid(VehicleLockHander::kRewardIndex);
-    ads.menu_rewards = manager->RewardsPaid(MainmenuManager::kRewardIndex);
+    for (Reward reward : AllRewards()) ads.Paid(reward) = manager->RewardsPaid(RewardIndex(reward));
   }
   return ads;
 }

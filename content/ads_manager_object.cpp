@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager_script.h"
 #include "content/binding_check.h"
+#include "content/reward_receivers.h"
 #include "content/scene_widgets.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -31,6 +32,7 @@ std::string AdUnitId(const char* format, int slot) {
 AdsManagerScript& BuildAdsManager(World& w) {
   SceneObject& object = w.CreateObject(kObject);
   auto& ads = object.Add<AdsManagerScript>();
+  ads.rewardReceivers = GameRewardReceivers();
   ads.ANDROID_BannerId0 = AdUnitId("banner", 0);
   ads.ANDROID_BannerId1 = AdUnitId("banner", 1);
   ads.ANDROID_BannerId2 = AdUnitId("banner", 2);

@@ -21,10 +21,6 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kFileNames[] = {"missions.json", "vehicles.json", "garage.json",
                                            "rewards.json",  "feed.json",     "save_keys.json"};
-constexpr ObjectiveKind kKinds[] = {
-    ObjectiveKind::Checkpoints,  ObjectiveKind::Follow,    ObjectiveKind::Pursuit,
-    ObjectiveKind::Collectables, ObjectiveKind::SpeedTrap, ObjectiveKind::BankRobbers,
-    ObjectiveKind::Animals,      ObjectiveKind::Boxes,     ObjectiveKind::Stones};
 constexpr int kMaxAmount = 1'000'000;
 // A car cannot hold its very top speed past a camera: it must beat the camera by this much.
 constexpr int kSpeedMargin = 10;
@@ -157,16 +153,19 @@ class Reader {
   bool failed_ = false;
 };
 
+// Every kind of the family table, in its order.
+ObjectiveKind KindAt(std::size_t i) { return static_cast<ObjectiveKind>(i); }
+
 std::optional<ObjectiveKind> KindNamed(std::string_view name) {
-  for (const ObjectiveKind kind : kKinds)
-    if (ObjectiveName(kind) == name) return kind;
+  for (std::size_t i = 0; i < kObjectiveKindCount; ++i)
+    if (ObjectiveName(KindAt(i)) == name) return KindAt(i);
   return std::nullopt;
 }
 
 std::string KindNames() {
   std::string names;
-  for (const ObjectiveKind kind : kKinds)
-    names += (names.empty() ? "" : ", ") + std::string(ObjectiveName(kind));
+  for (std::size_t i = 0; i < kObjectiveKindCount; ++i)
+    names += (names.empty() ? "" : ", ") + std::string(ObjectiveName(KindAt(i)));
   return names;
 }
 

@@ -322,8 +322,13 @@ class ChaseCheck {
         case ObjectiveKind::Pursuit:
           CheckPursuitMission(m, where);
           break;
-        default:
-          break;
+        case ObjectiveKind::Collectables:
+        case ObjectiveKind::SpeedTrap:
+        case ObjectiveKind::BankRobbers:
+        case ObjectiveKind::Animals:
+        case ObjectiveKind::Boxes:
+        case ObjectiveKind::Stones:
+          break;  // checked by the file of its own family
       }
     }
   }

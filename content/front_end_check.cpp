@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/game_names.h"
 #include "content/ads_manager_object.h"
 #include "content/binding_check.h"
 #include "content/content_checker.h"
@@ -182,7 +183,7 @@ std::vector<std::string> CheckStartupScene(const World& world) {
   }
   if (world.FindSingle<GDPRScript>() == nullptr) check.Fault("the scene has no GDPRScript");
   const SceneEntry* next = world.Scenes().At(PolicyGDRP::kNextSceneIndex);
-  if (next == nullptr || next->name != PolicyGDRP::kMainMenuScene)
+  if (next == nullptr || next->name != kMainMenuScene)
     check.Fault("build index 1 is not \"02_MainMenu\"");
   faults.insert(faults.end(), found.begin(), found.end());
   return faults;

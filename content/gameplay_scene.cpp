@@ -10,6 +10,7 @@
 #include "content/city_builder.h"
 #include "content/mission_builders.h"
 #include "content/mission_catalogue.h"
+#include "content/objective_families.h"
 #include "content/road_network.h"
 #include "content/scene_widgets.h"
 #include "content/sound_routing.h"
@@ -256,31 +257,6 @@ SceneObject& BuildVehicle(World& w, SceneObject& parent, int index, const Vehicl
   return root;
 }
 
-// ---- Missions ----
-
-void BuildMissionObjects(World& w, ObjectiveKind kind, const MissionSite& site, MissionInfo& info) {
-  switch (kind) {
-    case ObjectiveKind::Checkpoints:
-      return BuildCheckpointsMission(w, site, info);
-    case ObjectiveKind::Follow:
-      return BuildFollowMission(w, site, info);
-    case ObjectiveKind::Pursuit:
-      return BuildPursuitMission(w, site, info);
-    case ObjectiveKind::Collectables:
-      return BuildCollectablesMission(w, site, info);
-    case ObjectiveKind::SpeedTrap:
-      return BuildSpeedTrapMission(w, site, info);
-    case ObjectiveKind::BankRobbers:
-      return BuildBankRobbersMission(w, site, info);
-    case ObjectiveKind::Animals:
-      return BuildAnimalsMission(w, site, info);
-    case ObjectiveKind::Boxes:
-      return BuildBoxesMission(w, site, info);
-    case ObjectiveKind::Stones:
-      return BuildStonesMission(w, site, info);
-  }
-}
-
 // ---- Where things stand on the streets ----
 
 // The vehicles park halfway along the first street, in its right-hand lane, heading along it
@@ -500,8 +476,9 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
   SceneObject& garage = w.CreateObject("Vehicles");
   auto& handler = garage.Add<VehicleGameplayHandler>();
   SceneObject& spots = w.CreateObject("StartSpots");
-  Handle<SceneObject>* pos[] = {&game.pos1, &game.pos2, &game.pos3, &game.pos4,
-                                &game.pos5, &game.pos6, &game.pos7};
+  static_assert(GameplayManager::kOfficerSpots == kGarageVehicleCount,
+                "the officer has a start spot beside each garage vehicle");
+  const auto officerSpots = game.OfficerSpots();
   const SharedSetup shared{&officer,    &walkingCam,    &walkingControls,
                            &drivingCam, &drivingCanvas, &game};
   const Clip siren = MakeClip("siren", 4.0);
@@ -513,11 +490,12 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
     auto* setup = vehicle.FindChild("DoorZone")->Component<PlayerWithCar>();
     openDoor.Clicked().Add(*setup, std::string(PlayerWithCar::kCarIn));
     closeDoor.Clicked().Add(*setup, std::string(PlayerWithCar::kCarOut));
-    if (i < 7) {
+    // A catalogue longer than the garage is a content fault the scene check reports.
+    if (i < officerSpots.size()) {
       SceneObject& spot = w.CreateObject("pos" + std::to_string(i + 1), &spots);
       // On the vehicle's right (it faces +x), a few steps from its door volume.
       spot.Position(parking + Vector3{0, 0, -(catalogue[i].size.x / 2 + 4.0f)});
-      *pos[i] = spot;
+      *officerSpots[i] = spot;
     }
   }
   w.CreateObject("ControllerSetting").Add<ChangeControllerSetting>();
@@ -565,7 +543,7 @@ void BuildGameplayScene(World& w, const GameplaySceneSettings& settings) {
     }
     const MissionSite site{index,  places[i].zone, places[i].open_ground,
                            &roads, &root,          places[i].shift};
-    BuildMissionObjects(w, entry.objective, site, info);
+    FamilyOf(entry.objective).build(w, site, info);
     // The briefing sequence: a short camera move, then the briefing panel.
     SceneObject& sequence = w.CreateObject("BriefingTimeline_" + std::to_string(index), &timelines);
     auto& timeline = sequence.Add<TimelinePlayer>();

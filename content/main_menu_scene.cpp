@@ -19,6 +19,9 @@ namespace police {
 
 using namespace widgets;
 
+// The menu opens Panels[kGaragePanel] when the gameplay scene asked for the garage.
+static_assert(main_menu::kGaragePanel == MainmenuManager::kGaragePanel);
+
 namespace {
 
 // The garage panel and its stage: one model per catalogue vehicle, in garage order.

@@ -1,6 +1,7 @@
 #pragma once
 // The gameplay scene's missions: texts, rewards, time limits and zones, read from the catalogue
 // in use (content/catalogue.h). The scene builds each mission's objects from its objective kind.
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 
 namespace police {
 
+// Each kind has its family (content/objective_families.cpp): a new kind goes last.
 enum class ObjectiveKind {
   Checkpoints,
   Follow,
@@ -19,8 +21,10 @@ enum class ObjectiveKind {
   Boxes,
   Stones
 };
+inline constexpr std::size_t kObjectiveKindCount =
+    static_cast<std::size_t>(ObjectiveKind::Stones) + 1;
 
-// The word a report uses for the kind ("checkpoints", "speed_trap", ...).
+// The word a report uses for the kind ("checkpoints", "speed_trap", ...), from its family.
 std::string_view ObjectiveName(ObjectiveKind kind);
 
 struct MissionEntry {

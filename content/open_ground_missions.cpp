@@ -310,8 +310,13 @@ std::vector<std::string> CheckOpenGroundMissions(const World& world) {
         case ObjectiveKind::Stones:
           if (!HasObjective(m, &Holds<StoneClearHandler>)) faults.Add(where + " has no stone zone");
           break;
-        default:
-          break;
+        case ObjectiveKind::Checkpoints:
+        case ObjectiveKind::Follow:
+        case ObjectiveKind::Pursuit:
+        case ObjectiveKind::Collectables:
+        case ObjectiveKind::SpeedTrap:
+        case ObjectiveKind::BankRobbers:
+          break;  // checked by the file of its own family
       }
     }
   }

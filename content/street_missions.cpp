@@ -341,8 +341,13 @@ void CheckObjectives(const World& world, StreetCheck& check) {
         found = SwitchesOn<BankRobbersHandler>(m);
         objective = "BankRobbersHandler";
         break;
-      default:
-        break;
+      case ObjectiveKind::Checkpoints:
+      case ObjectiveKind::Follow:
+      case ObjectiveKind::Pursuit:
+      case ObjectiveKind::Animals:
+      case ObjectiveKind::Boxes:
+      case ObjectiveKind::Stones:
+        break;  // checked by the file of its own family
     }
     if (!found) check.Fault(where + " switches on no " + objective);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/game_names.h"
 #include "crosspromo/feed_entry_text.h"
 #include "crosspromo/jar_loader.h"
 #include "platform/files.h"
@@ -173,7 +174,7 @@ bool Orvo_Manager::SelectMain(std::vector<bool>& skip, std::vector<Pick>& picks)
       continue;
     }
     const int screen = groupings[i].ScreenID;
-    const std::string key = "Orvo_ADSlot_" + std::to_string(screen - 1);
+    const std::string key = prefs_key::OrvoAdSlot(screen - 1);
     const std::int64_t next = static_cast<std::int64_t>(prefs.GetInt(key, 0)) + 1;
     const int c =
         next >= 0 && next < static_cast<std::int64_t>(entries.size()) ? static_cast<int>(next) : 0;

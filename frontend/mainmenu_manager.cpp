@@ -1,6 +1,7 @@
 #include "frontend/mainmenu_manager.h"
 
 #include "ads/ads_manager_script.h"
+#include "common/game_names.h"
 #include "frontend/load_scene_handler.h"
 #include "platform/input.h"
 #include "platform/sound_listener.h"
@@ -22,12 +23,12 @@ void MainmenuManager::OnFirstFrame() {
   world.Time().TimeScale(1.0);
   if (SceneObject* backdrop = Envirnment.Get()) backdrop->Activate();
   DisplayCash();
-  if (world.Prefs().GetInt(kOpenGarageKey, 0) == 1) {
-    world.Prefs().SetInt(kOpenGarageKey, 0);
+  if (world.Prefs().GetInt(prefs_key::kOpenGarage, 0) == 1) {
+    world.Prefs().SetInt(prefs_key::kOpenGarage, 0);
     EnablePanel(kGaragePanel);
   }
   Schedule(kHideBanner, 0.3);
-  const float master = world.Prefs().GetFloat(kMasterVolumeKey, 1.0f);
+  const float master = world.Prefs().GetFloat(prefs_key::kMasterVolume, 1.0f);
   if (auto* listener = world.FindSystem<SoundListener>()) {
     listener->Paused(false);
     listener->MasterVolume(master);
@@ -65,8 +66,7 @@ void MainmenuManager::OnEveryFrame() {
 }
 
 void MainmenuManager::DisplayCash() {
-  const int cash = UserProfileManager::Instance ? UserProfileManager::Instance->Cash()
-                                                : GetWorld().Prefs().GetInt("Cash", 0);
+  const int cash = UserProfileManager::StoredCash(GetWorld());
   const std::string text = std::to_string(cash);
   for (const Handle<TextLabel>& label : CashText)
     if (TextLabel* l = label.Get()) l->Text(text);
@@ -118,7 +118,7 @@ void MainmenuManager::BackButtonPress() {
 void MainmenuManager::WatchAd() {
   PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
-    ads->rewardIndex = kRewardIndex;
+    ads->rewardIndex = RewardIndex(Reward::Menu);
     ads->ShowRewardBasedVideo();
   }
   // Set after the show call: the reward is paid from a later SDK callback, never inside it.
@@ -159,7 +159,7 @@ void MainmenuManager::UpdateSoundSliders() {
 void MainmenuManager::UpdateMusicVolume(float volume) {
   if (SoundManager* sound = SoundManager::Instance.Get()) sound->UpdateMusicVolume(volume);
   if (auto* listener = GetWorld().FindSystem<SoundListener>()) listener->MasterVolume(volume);
-  GetWorld().Prefs().SetFloat(kMasterVolumeKey, volume);
+  GetWorld().Prefs().SetFloat(prefs_key::kMasterVolume, volume);
 }
 
 void MainmenuManager::UpdateSFXVolume(float volume) {

@@ -40,13 +40,9 @@ class MainmenuManager : public Behaviour {
   static constexpr std::string_view kExitGame = "ExitGame";
   static constexpr std::string_view kMoreGames = "MoreGames";
 
-  static constexpr const char* kGameplayScene = "04_GameplaySceneCar";
-  static constexpr const char* kOpenGarageKey = "OpenGarage";
-  static constexpr const char* kMasterVolumeKey = "volume";
   static constexpr int kGaragePanel = 1;
-  // Cash paid for one rewarded video, and the ad manager's reward index of the menu.
+  // Cash paid for one rewarded video.
   static constexpr int kVideoReward = 100;
-  static constexpr int kRewardIndex = 3;
 
   Handle<SceneObject> Envirnment;
   // 0 main, 1 garage, the last one opened by the back key from the main panel; each carries a

@@ -1,18 +1,14 @@
 #include "frontend/policy_gdrp.h"
 
+#include "common/game_names.h"
+#include "common/ui_helpers.h"
 #include "frontend/load_scene_handler.h"
 #include "platform/world.h"
 
 namespace police {
 
-namespace {
-void Show(const Handle<SceneObject>& object, bool shown) {
-  if (SceneObject* o = object.Get()) o->ActiveState(shown);
-}
-}  // namespace
-
 void PolicyGDRP::OnCreation() {
-  NpaValue = GetWorld().Prefs().GetInt(kNpaKey, 0);
+  NpaValue = GetWorld().Prefs().GetInt(prefs_key::kNpa, 0);
   if (Instance && Instance.Get() != this) {
     GetWorld().Destroy(*this);
     return;
@@ -22,7 +18,7 @@ void PolicyGDRP::OnCreation() {
 }
 
 void PolicyGDRP::OnFirstFrame() {
-  if (GetWorld().Prefs().GetInt(kAnsweredKey, 0) == 0) {
+  if (GetWorld().Prefs().GetInt(prefs_key::kAnswered, 0) == 0) {
     CheckForGDPR();
     return;
   }
@@ -33,7 +29,8 @@ void PolicyGDRP::OnFirstFrame() {
 
 void PolicyGDRP::CheckForGDPR() {
   World& world = GetWorld();
-  if (world.Prefs().GetInt(kNpaKey, -1) != -1 || world.Prefs().GetInt(kAnsweredKey, 0) != 0) {
+  if (world.Prefs().GetInt(prefs_key::kNpa, -1) != -1 ||
+      world.Prefs().GetInt(prefs_key::kAnswered, 0) != 0) {
     Show(GDPR_Popup, false);
     Show(LoadingPanel, true);
     world.LoadScene(kNextSceneIndex);
@@ -46,10 +43,10 @@ void PolicyGDRP::CheckForGDPR() {
 
 void PolicyGDRP::Answer(int npa) {
   World& world = GetWorld();
-  world.Prefs().SetInt(kAnsweredKey, 1);
-  world.Prefs().SetInt(kNpaKey, npa);
+  world.Prefs().SetInt(prefs_key::kAnswered, 1);
+  world.Prefs().SetInt(prefs_key::kNpa, npa);
   world.Prefs().Save();
-  NpaValue = world.Prefs().GetInt(kNpaKey, 0);
+  NpaValue = world.Prefs().GetInt(prefs_key::kNpa, 0);
   Show(GDPR_Popup, false);
   world.LoadScene(kNextSceneIndex);
   world.Time().TimeScale(1.0);

@@ -18,9 +18,6 @@ class PolicyGDRP : public Behaviour {
   static constexpr std::string_view kCheckForGDPR = "CheckForGDPR";
   static constexpr std::string_view kOnUserClickAccept = "OnUserClickAccept";
   static constexpr std::string_view kOnUserClickCancel = "OnUserClickCancel";
-  static constexpr const char* kAnsweredKey = "Bool";
-  static constexpr const char* kNpaKey = "npa";
-  static constexpr const char* kMainMenuScene = "02_MainMenu";
   static constexpr int kNextSceneIndex = 1;
 
   Handle<SceneObject> GDPR_Popup;

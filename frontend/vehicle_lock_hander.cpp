@@ -1,6 +1,7 @@
 #include "frontend/vehicle_lock_hander.h"
 
 #include "ads/ads_manager_script.h"
+#include "common/ui_helpers.h"
 #include "frontend/mainmenu_manager.h"
 #include "platform/world.h"
 #include "profile/sound_manager.h"
@@ -9,14 +10,6 @@
 namespace police {
 
 namespace {
-void Show(const Handle<SceneObject>& object, bool shown) {
-  if (SceneObject* o = object.Get()) o->ActiveState(shown);
-}
-
-void SetText(const Handle<TextLabel>& label, std::string text) {
-  if (TextLabel* l = label.Get()) l->Text(std::move(text));
-}
-
 void RefreshMenuCash() {
   if (MainmenuManager* menu = MainmenuManager::Instance.Get()) menu->DisplayCash();
 }
@@ -115,7 +108,7 @@ void VehicleLockHander::WatchAdToUnlockCar() {
   videoVehicleIndex_ = SelectedVehicleIndex;
   PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) {
-    ads->rewardIndex = kRewardIndex;
+    ads->rewardIndex = RewardIndex(Reward::Garage);
     ads->ShowRewardBasedVideo();
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/game_names.h"
 #include "platform/behaviour.h"
 #include "platform/handle.h"
 #include "platform/preference_store.h"
@@ -42,8 +43,6 @@ class VehicleLockHander : public Behaviour {
   static constexpr std::string_view kUpdateVehicleInfo = "UpdateVehicleInfo";
   static constexpr std::string_view kEnableSelectedVehicle = "EnableSelectedVehicle";
   static constexpr std::string_view kCheckIfCarIsLocked = "CheckIfCarIsLocked";
-  // The ad manager's reward index of the garage.
-  static constexpr int kRewardIndex = 2;
   // The count label reads against this, not the catalogue's length.
   static constexpr int kShownVehicleCount = 7;
 
@@ -63,8 +62,8 @@ class VehicleLockHander : public Behaviour {
   Handle<TextLabel> CarNameText;
 
   // The per-vehicle keys, and whether a catalogue vehicle is unlocked in a store.
-  static std::string UnlockedKey(int index) { return "Vehicle" + std::to_string(index); }
-  static std::string AdsWatchedKey(int index) { return "CarAdWatched" + std::to_string(index); }
+  static std::string UnlockedKey(int index) { return prefs_key::Vehicle(index); }
+  static std::string AdsWatchedKey(int index) { return prefs_key::CarAdWatched(index); }
   static bool IsUnlocked(const PreferenceStore& prefs, int index, bool lockStatus) {
     return !lockStatus || prefs.GetInt(UnlockedKey(index), 0) == 1;
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "common/game_names.h"
 #include "fuzz/fuzz_check.h"
 #include "profile/daily_reward_manager.h"
 #include "tests/support/test_world.h"
@@ -45,15 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The menu's calendar on that store: seven days of a day's wait, as the content has it.
   police::testing::TestWorld tw;
   tw.clock.Set(now);
-  tw.prefs.SetString(Daily_Reward_Manager::kLastChestOpenKey, stored);
-  tw.prefs.SetInt(Daily_Reward_Manager::kChestsOpenedKey, chest);
+  tw.prefs.SetString(police::prefs_key::kLastChestOpen, stored);
+  tw.prefs.SetInt(police::prefs_key::kChestsOpened, chest);
   auto& rewards = tw.Object("DailyRewards").Add<Daily_Reward_Manager>();
   rewards.TotalReward.resize(7);
   rewards.msToWait = 86'400'000.0f;
   tw.Frames(2);
 
-  const std::string kept = tw.prefs.GetString(Daily_Reward_Manager::kLastChestOpenKey);
-  const int current = tw.prefs.GetInt(Daily_Reward_Manager::kChestsOpenedKey);
+  const std::string kept = tw.prefs.GetString(police::prefs_key::kLastChestOpen);
+  const int current = tw.prefs.GetInt(police::prefs_key::kChestsOpened);
   std::uint64_t keptTicks = 0;
   FUZZ_CHECK(Daily_Reward_Manager::ParseTicks(kept, keptTicks));
   FUZZ_CHECK(keptTicks == rewards.LastChestOpen);

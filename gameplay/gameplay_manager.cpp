@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads/ads_manager_script.h"
+#include "common/game_names.h"
+#include "common/ui_helpers.h"
 #include "frontend/vehicle_lock_hander.h"
 #include "gameplay/car_component_references_helper.h"
 #include "gameplay/mission_2d_arrow_direction.h"
@@ -23,24 +25,6 @@
 namespace police {
 
 namespace {
-
-void Show(const Handle<SceneObject>& object) {
-  if (SceneObject* o = object.Get()) o->Activate();
-}
-
-void Hide(const Handle<SceneObject>& object) {
-  if (SceneObject* o = object.Get()) o->Deactivate();
-}
-
-bool Shown(const Handle<SceneObject>& object) {
-  const SceneObject* o = object.Get();
-  return o && o->IsActiveInHierarchy();
-}
-
-template <class Play>
-void PlaySound(Play play) {
-  if (SoundManager* sound = SoundManager::Instance.Get()) (sound->*play)();
-}
 
 void ResetVehicleDrag() {
   if (ChangeDragCar* drag = ChangeDragCar::Instance.Get()) drag->ResetDrage();
@@ -74,23 +58,21 @@ void GameplayManager::OnFirstFrame() {
   world.Time().TimeScale(1.0);
   if (auto* listener = world.FindSystem<SoundListener>()) {
     listener->Paused(false);
-    listener->MasterVolume(world.Prefs().GetFloat(kMasterVolumeKey, 1.0f));
+    listener->MasterVolume(world.Prefs().GetFloat(prefs_key::kMasterVolume, 1.0f));
   }
 }
 
 void GameplayManager::PlaceOfficer() {
   SceneObject* officer = BodyGuard.Get();
   if (!officer) return;
-  int selected = UserProfileManager::Instance ? UserProfileManager::Instance->VehicleSelected()
-                                              : GetWorld().Prefs().GetInt("VehicleSelected", 0);
+  int selected = UserProfileManager::StoredVehicleSelected(GetWorld());
   // A locked choice spawns vehicle 0.
   if (const auto* handler = VehicleGameplayHandler::Instance.Get();
       handler && handler->IsLocked(selected))
     selected = 0;
-  const Handle<SceneObject>* spots[kOfficerSpots] = {&pos1, &pos2, &pos3, &pos4,
-                                                     &pos5, &pos6, &pos7};
   if (selected < 0 || selected >= kOfficerSpots) return;
-  if (const SceneObject* spot = spots[selected]->Get()) officer->Position(spot->Position());
+  if (const SceneObject* spot = OfficerSpots()[static_cast<std::size_t>(selected)]->Get())
+    officer->Position(spot->Position());
 }
 
 Task GameplayManager::StartUpdate() {
@@ -100,8 +82,7 @@ Task GameplayManager::StartUpdate() {
 }
 
 void GameplayManager::DisplayCash() {
-  const int cash = UserProfileManager::Instance ? UserProfileManager::Instance->Cash()
-                                                : GetWorld().Prefs().GetInt("Cash", 0);
+  const int cash = UserProfileManager::StoredCash(GetWorld());
   const std::string text = std::to_string(cash);
   for (const Handle<TextLabel>& label : CashText)
     if (TextLabel* l = label.Get()) l->Text(text);
@@ -159,14 +140,8 @@ void GameplayManager::ResumeAfterEmptyTank(float masterVolume) {
 
 void GameplayManager::FuelRefilledContinue() {
   if (FillImage* gauge = FuelImageFillBar.Get()) gauge->FillAmount(1.0f);
-  if (auto* listener = GetWorld().FindSystem<SoundListener>()) {
-    listener->Paused(false);
-    listener->MasterVolume(1.0f);
-  }
-  PlaySound(&SoundManager::PlayClickSoundEffect);
-  Hide(FuelPanel);
-  if (RigidBody* body = CurrentVehicleBody()) body->Kinematic(false);
-  stopped_by_fuel_ = false;
+  ResumeAfterEmptyTank(1.0f);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->ShowInterstitial();
 }
 
@@ -178,7 +153,7 @@ void GameplayManager::WatchVideoToGetDoublefuel() {
 void GameplayManager::WatchVideoToGetDoublefuelonPanel() {
   isfuel2x = true;
   ResetVehicleDrag();
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   Hide(FuelPanel);
   WatchDoubleFuelVideo();
 }
@@ -186,7 +161,7 @@ void GameplayManager::WatchVideoToGetDoublefuelonPanel() {
 void GameplayManager::WatchDoubleFuelVideo() {
   AdsManagerScript* ads = AdsManagerScript::Instance.Get();
   if (!ads) return;
-  ads->rewardIndex = kDoubleFuelReward;
+  ads->rewardIndex = RewardIndex(Reward::Fuel);
   ads->ShowRewardBasedVideo();
 }
 
@@ -199,13 +174,14 @@ void GameplayManager::GiveRewardFuel() {
   time = -kTankSeconds;
   bonus_tank_ = true;
   // A video watched from the out-of-fuel panel gets the car going again, as a refill does.
-  if (stopped_by_fuel_) ResumeAfterEmptyTank(GetWorld().Prefs().GetFloat(kMasterVolumeKey, 1.0f));
+  if (stopped_by_fuel_)
+    ResumeAfterEmptyTank(GetWorld().Prefs().GetFloat(prefs_key::kMasterVolume, 1.0f));
 }
 
 // ---- Pause ----
 
 void GameplayManager::PauseResumeGame() {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   Show(GamePausedPanel);
   GetWorld().Time().TimeScale(0.0);
   if (auto* listener = GetWorld().FindSystem<SoundListener>()) {
@@ -216,7 +192,7 @@ void GameplayManager::PauseResumeGame() {
 
 void GameplayManager::ConGame() {
   GetWorld().Time().TimeScale(1.0);
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   Hide(GamePausedPanel);
   if (auto* listener = GetWorld().FindSystem<SoundListener>()) {
     listener->Paused(false);
@@ -235,7 +211,7 @@ bool GameplayManager::EndRun() {
 
 void GameplayManager::GameCompletedDelay(float DelayTime) {
   if (!EndRun()) return;
-  PlaySound(&SoundManager::PlayMissionCompleteSoundEffect);
+  PlayEffect(&SoundManager::PlayMissionCompleteSoundEffect);
   Show(MissionCompletePopup);
   Schedule(kGameCompleted, DelayTime);
 }
@@ -248,7 +224,7 @@ void GameplayManager::GameCompleted() {
 
 void GameplayManager::GameFailedDelay(float DelayTime) {
   if (!EndRun()) return;
-  PlaySound(&SoundManager::PlayMissionFailedSoundEffect);
+  PlayEffect(&SoundManager::PlayMissionFailedSoundEffect);
   Show(MissionFailedPopup);
   Schedule(kGameFailed, DelayTime);
 }
@@ -257,7 +233,7 @@ void GameplayManager::GameFailed() { Show(MissionFailedPanel); }
 
 void GameplayManager::Continue() {
   Show(FadeInScreen);
-  PlaySound(&SoundManager::PlayPurchasedSuccessfulSoundEffect);
+  PlayEffect(&SoundManager::PlayPurchasedSuccessfulSoundEffect);
   Schedule(kResetMissionValues, 0.5);
 }
 
@@ -274,15 +250,15 @@ void GameplayManager::ResetMissionValues() {
 
 void GameplayManager::RestartGame() {
   ResetVehicleDrag();
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   Show(LoadingScreen);
   GetWorld().LoadScene(kGameplayScene);
 }
 
 void GameplayManager::LeaveScene(const char* scene, int openGarage) {
   ResetVehicleDrag();
-  GetWorld().Prefs().SetInt(kOpenGarageKey, openGarage);
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  GetWorld().Prefs().SetInt(prefs_key::kOpenGarage, openGarage);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   Show(LoadingScreen);
   GetWorld().LoadScene(scene);
   if (AdsManagerScript* ads = AdsManagerScript::Instance.Get()) ads->HideBannerAd();
@@ -293,7 +269,7 @@ void GameplayManager::GoToMainMenu() { LeaveScene(kMainMenuScene, 0); }
 void GameplayManager::GoToGarage() { LeaveScene(kMainMenuScene, 1); }
 
 void GameplayManager::RateUs() {
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   Application& app = GetWorld().App();
   app.OpenUrl(StoreHost + "/store/apps/details?id=" + app.PackageId());
 }

@@ -11,6 +11,7 @@
 // The first result of a run stands: from the first win or loss report of a mission run until a
 // mission starts again, later reports are ignored, so a lost run is never paid or shown as won
 // and a won run is paid once.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,17 +57,11 @@ class GameplayManager : public Behaviour {
   static constexpr std::string_view kEnableGiveRewardedVideoReward =
       "EnableGiveRewardedVideoReward";
 
-  static constexpr const char* kGameplayScene = "04_GameplaySceneCar";
-  static constexpr const char* kMainMenuScene = "02_MainMenu";
-  static constexpr const char* kOpenGarageKey = "OpenGarage";
-  static constexpr const char* kMasterVolumeKey = "volume";
   static constexpr const char* kResultIgnoredLog =
       "Mission result ignored: the run has already ended";
   // Seconds of free driving one tank lasts.
   static constexpr float kTankSeconds = 60.0f;
   static constexpr int kOfficerSpots = 7;
-  // The ad manager's reward index of the double-fuel video.
-  static constexpr int kDoubleFuelReward = 1;
 
   // The city; activated on start.
   Handle<SceneObject> Envirnment;
@@ -106,6 +101,10 @@ class GameplayManager : public Behaviour {
   Handle<SceneObject> pos5;
   Handle<SceneObject> pos6;
   Handle<SceneObject> pos7;
+  // pos1 to pos7, by the vehicle's garage index.
+  std::array<Handle<SceneObject>*, kOfficerSpots> OfficerSpots() {
+    return {&pos1, &pos2, &pos3, &pos4, &pos5, &pos6, &pos7};
+  }
   // Web host of the store pages that RateUs opens.
   std::string StoreHost = "https://store.example";
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/ui_helpers.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_2d_arrow_direction.h"
 #include "gameplay/vehicle_gameplay_handler.h"
@@ -22,21 +23,8 @@ void SwitchAll(const std::vector<Handle<SceneObject>>& objects, bool on) {
     if (SceneObject* o = object.Get()) o->ActiveState(on);
 }
 
-void Show(const Handle<SceneObject>& object, bool on) {
-  if (SceneObject* o = object.Get()) o->ActiveState(on);
-}
-
-void SetText(const Handle<TextLabel>& label, std::string text) {
-  if (TextLabel* l = label.Get()) l->Text(std::move(text));
-}
-
 void EnableTimeline(const MissionInfo& mission, bool on) {
   if (TimelinePlayer* timeline = mission.missionTimeline.Get()) timeline->Enabled(on);
-}
-
-template <class Play>
-void PlaySound(Play play) {
-  if (SoundManager* sound = SoundManager::Instance.Get()) (sound->*play)();
 }
 
 }  // namespace
@@ -92,7 +80,7 @@ void MissionManager::AcceptMission() {
     Show(game->MissionInfoPanel, false);
     Show(game->FadeInScreen, true);
   }
-  PlaySound(&SoundManager::PlayStartSoundEffect);
+  PlayEffect(&SoundManager::PlayStartSoundEffect);
   Schedule(kStartNow, kStartDelay);
 }
 
@@ -114,7 +102,7 @@ void MissionManager::DeclineMission() {
   UnfreezeCurrentVehicle();
   if (MissionInfo* mission = Selected()) EnableTimeline(*mission, false);
   if (GameplayManager* game = gameManager.Get()) Show(game->MissionInfoPanel, false);
-  PlaySound(&SoundManager::PlayClickSoundEffect);
+  PlayEffect(&SoundManager::PlayClickSoundEffect);
   DisableMission();
   Schedule(kEnableMissions, EnableMissionAfterTime);
 }
@@ -152,7 +140,7 @@ void MissionManager::GiveCash() {
 }
 
 void MissionManager::PlaySoundEffectCameraMove() {
-  PlaySound(&SoundManager::PlayCameraMoveSoundEffect);
+  PlayEffect(&SoundManager::PlayCameraMoveSoundEffect);
 }
 
 std::string MissionManager::FormatTimeLeft(float seconds) {

@@ -1,5 +1,6 @@
 #include "gameplay/player_with_car.h"
 
+#include "common/ui_helpers.h"
 #include "gameplay/car_component_references_helper.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_2d_arrow_direction.h"
@@ -12,10 +13,6 @@
 namespace police {
 
 namespace {
-void Show(const Handle<SceneObject>& object, bool shown) {
-  if (SceneObject* o = object.Get()) o->ActiveState(shown);
-}
-
 CarComponentReferencesHelper* HelperOn(const Handle<SceneObject>& root) {
   SceneObject* o = root.Get();
   return o ? o->Component<CarComponentReferencesHelper>() : nullptr;

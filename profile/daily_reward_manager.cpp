@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/game_names.h"
 #include "frontend/mainmenu_manager.h"
 #include "platform/ui_image.h"
 #include "platform/world.h"
@@ -28,11 +29,11 @@ bool Daily_Reward_Manager::ParseTicks(std::string_view text, std::uint64_t& out)
 }
 
 int Daily_Reward_Manager::CheckCollected() const {
-  return GetWorld().Prefs().GetInt(kChestsOpenedKey, 0);
+  return GetWorld().Prefs().GetInt(prefs_key::kChestsOpened, 0);
 }
 
 std::string Daily_Reward_Manager::LastChestOpenString() const {
-  return GetWorld().Prefs().GetString(kLastChestOpenKey, "");
+  return GetWorld().Prefs().GetString(prefs_key::kLastChestOpen, "");
 }
 
 std::uint64_t Daily_Reward_Manager::Now() const {
@@ -45,7 +46,7 @@ void Daily_Reward_Manager::OnFirstFrame() {
   World& world = GetWorld();
   audioSource = Object().Component<SoundSource>();
   if (LastChestOpenString().empty()) {
-    world.Prefs().SetString(kLastChestOpenKey, std::to_string(Now()));
+    world.Prefs().SetString(prefs_key::kLastChestOpen, std::to_string(Now()));
     world.GetLog().Info("1: " + LastChestOpenString());
     world.GetLog().Info("2: " + std::to_string(Now()));
   }
@@ -63,8 +64,8 @@ bool Daily_Reward_Manager::CheckStoredState() {
   const bool chestSound = chest >= 0 && chest < static_cast<int>(TotalReward.size());
   if (ticksSound && chestSound) return true;
   LastChestOpen = Now();
-  world.Prefs().SetString(kLastChestOpenKey, std::to_string(LastChestOpen));
-  world.Prefs().SetInt(kChestsOpenedKey, 0);
+  world.Prefs().SetString(prefs_key::kLastChestOpen, std::to_string(LastChestOpen));
+  world.Prefs().SetInt(prefs_key::kChestsOpened, 0);
   world.GetLog().Info("Daily rewards: stored LastChestOpen \"" + stored + "\" and ChestsOpened " +
                       std::to_string(chest) +
                       " do not make a calendar state; the wait restarts now at the first chest");
@@ -161,13 +162,13 @@ void Daily_Reward_Manager::ChestClick() {
   if (SoundSource* source = audioSource.Get(); source && CurrentRewardAudioClip)
     source->PlayOnce(CurrentRewardAudioClip);
   LastChestOpen = Now();
-  world.Prefs().SetString(kLastChestOpenKey, std::to_string(LastChestOpen));
+  world.Prefs().SetString(prefs_key::kLastChestOpen, std::to_string(LastChestOpen));
   if (PushButton* button = chestButton[day].Get()) button->Interactable(false);
   if (UserProfileManager* profile = UserProfileManager::Instance.Get())
     profile->AddCash(TotalReward[day].RewardAmount);
   UpdateCurrency();
   const int last = static_cast<int>(TotalReward.size()) - 1;
-  world.Prefs().SetInt(kChestsOpenedKey, c < last ? c + 1 : 0);
+  world.Prefs().SetInt(prefs_key::kChestsOpened, c < last ? c + 1 : 0);
   UpdateDailyRewardInfo();
   UpdateDayInfo();
 }

@@ -33,8 +33,6 @@ class Daily_Reward_Manager : public Behaviour {
   static constexpr std::string_view kCloseDailyReward = "CloseDailyReward";
   static constexpr std::string_view kChestClick = "ChestClick";
   static constexpr std::string_view kUpdateCurrency = "UpdateCurrency";
-  static constexpr const char* kLastChestOpenKey = "LastChestOpen";
-  static constexpr const char* kChestsOpenedKey = "ChestsOpened";
   // Children of a chest, by index.
   static constexpr std::size_t kCaptionChild = 3;
   static constexpr std::size_t kAmountChild = 4;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/game_names.h"
 #include "frontend/mainmenu_manager.h"
 #include "platform/world.h"
 
@@ -18,10 +19,14 @@ void SoundManager::OnCreation() {
   Object().SurviveSceneLoads();
 }
 
-float SoundManager::MusicVolume() const { return GetWorld().Prefs().GetFloat("MusicVolume", 0.3f); }
-void SoundManager::MusicVolume(float volume) { Store("MusicVolume", volume); }
-float SoundManager::SFXVolume() const { return GetWorld().Prefs().GetFloat("SFXVolume", 1.0f); }
-void SoundManager::SFXVolume(float volume) { Store("SFXVolume", volume); }
+float SoundManager::MusicVolume() const {
+  return GetWorld().Prefs().GetFloat(prefs_key::kMusicVolume, 0.3f);
+}
+void SoundManager::MusicVolume(float volume) { Store(prefs_key::kMusicVolume, volume); }
+float SoundManager::SFXVolume() const {
+  return GetWorld().Prefs().GetFloat(prefs_key::kSFXVolume, 1.0f);
+}
+void SoundManager::SFXVolume(float volume) { Store(prefs_key::kSFXVolume, volume); }
 
 std::optional<float> SoundManager::Level(const char* setting, float volume) const {
   if (!std::isfinite(volume)) {
@@ -44,17 +49,17 @@ float SoundManager::ToDecibels(float level) {
 }
 
 void SoundManager::UpdateMusicVolume(float volume) {
-  const std::optional<float> level = Store("MusicVolume", volume);
+  const std::optional<float> level = Store(prefs_key::kMusicVolume, volume);
   if (level && MusicAudioMixer) MusicAudioMixer->SetParameter("MusicVolume", ToDecibels(*level));
 }
 
 void SoundManager::UpdateSFXVolume(float volume) {
-  const std::optional<float> level = Store("SFXVolume", volume);
+  const std::optional<float> level = Store(prefs_key::kSFXVolume, volume);
   if (level && SFXAudioMixer) SFXAudioMixer->SetParameter("SFXVolume", ToDecibels(*level));
 }
 
 void SoundManager::OnFirstFrame() {
-  GetWorld().Prefs().SetInt("OpenGarage", 0);
+  GetWorld().Prefs().SetInt(prefs_key::kOpenGarage, 0);
   UpdateSFXVolume(SFXVolume());
   UpdateMusicVolume(MusicVolume());
   if (MainmenuManager* menu = MainmenuManager::Instance.Get()) menu->UpdateSoundSliders();

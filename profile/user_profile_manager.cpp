@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/game_names.h"
 #include "platform/world.h"
 
 namespace police {
@@ -21,31 +22,41 @@ void UserProfileManager::Write(const char* key, int value) {
   GetWorld().Prefs().SetInt(key, value);
 }
 
-int UserProfileManager::Cash() const { return Read("Cash"); }
-void UserProfileManager::Cash(int value) { Write("Cash", value); }
+int UserProfileManager::Cash() const { return StoredCash(GetWorld()); }
+int UserProfileManager::StoredCash(const World& world) {
+  return world.Prefs().GetInt(prefs_key::kCash, 0);
+}
+int UserProfileManager::StoredVehicleSelected(const World& world) {
+  return world.Prefs().GetInt(prefs_key::kVehicleSelected, 0);
+}
+void UserProfileManager::Cash(int value) { Write(prefs_key::kCash, value); }
 std::string UserProfileManager::Username() const {
-  return GetWorld().Prefs().GetString("Username", "PLAYER");
+  return GetWorld().Prefs().GetString(prefs_key::kUsername, "PLAYER");
 }
 void UserProfileManager::Username(const std::string& value) {
-  GetWorld().Prefs().SetString("Username", value);
+  GetWorld().Prefs().SetString(prefs_key::kUsername, value);
 }
-int UserProfileManager::VehicleSelected() const { return Read("VehicleSelected"); }
-void UserProfileManager::VehicleSelected(int value) { Write("VehicleSelected", value); }
-int UserProfileManager::TotalMissionPlayed() const { return Read("TotalMissionPlayed"); }
-void UserProfileManager::TotalMissionPlayed(int value) { Write("TotalMissionPlayed", value); }
-int UserProfileManager::TotalMissionWon() const { return Read("TotalMissionWon"); }
-void UserProfileManager::TotalMissionWon(int value) { Write("TotalMissionWon", value); }
-int UserProfileManager::TotalMissionFailed() const { return Read("TotalMissionFailed"); }
-void UserProfileManager::TotalMissionFailed(int value) { Write("TotalMissionFailed", value); }
-int UserProfileManager::TotalDealth() const { return Read("TotalDealth"); }
-void UserProfileManager::TotalDealth(int value) { Write("TotalDealth", value); }
-int UserProfileManager::TotalKills() const { return Read("TotalKills"); }
-void UserProfileManager::TotalKills(int value) { Write("TotalKills", value); }
+int UserProfileManager::VehicleSelected() const { return StoredVehicleSelected(GetWorld()); }
+void UserProfileManager::VehicleSelected(int value) { Write(prefs_key::kVehicleSelected, value); }
+int UserProfileManager::TotalMissionPlayed() const { return Read(prefs_key::kTotalMissionPlayed); }
+void UserProfileManager::TotalMissionPlayed(int value) {
+  Write(prefs_key::kTotalMissionPlayed, value);
+}
+int UserProfileManager::TotalMissionWon() const { return Read(prefs_key::kTotalMissionWon); }
+void UserProfileManager::TotalMissionWon(int value) { Write(prefs_key::kTotalMissionWon, value); }
+int UserProfileManager::TotalMissionFailed() const { return Read(prefs_key::kTotalMissionFailed); }
+void UserProfileManager::TotalMissionFailed(int value) {
+  Write(prefs_key::kTotalMissionFailed, value);
+}
+int UserProfileManager::TotalDealth() const { return Read(prefs_key::kTotalDealth); }
+void UserProfileManager::TotalDealth(int value) { Write(prefs_key::kTotalDealth, value); }
+int UserProfileManager::TotalKills() const { return Read(prefs_key::kTotalKills); }
+void UserProfileManager::TotalKills(int value) { Write(prefs_key::kTotalKills, value); }
 int UserProfileManager::TotalEnemyVehicleDestroyed() const {
-  return Read("TotalEnemyVehicleDestroyed");
+  return Read(prefs_key::kTotalEnemyVehicleDestroyed);
 }
 void UserProfileManager::TotalEnemyVehicleDestroyed(int value) {
-  Write("TotalEnemyVehicleDestroyed", value);
+  Write(prefs_key::kTotalEnemyVehicleDestroyed, value);
 }
 
 void UserProfileManager::AddCash(int amount) {
@@ -58,7 +69,7 @@ void UserProfileManager::AddCash(int amount) {
 void UserProfileManager::UpdateUserName(const std::string& name) { Username(name); }
 
 std::string UserProfileManager::DisplayUsername() const {
-  return GetWorld().Prefs().GetString("Username", "Player");
+  return GetWorld().Prefs().GetString(prefs_key::kUsername, "Player");
 }
 
 // The figures are worked out in 64 bits: no counter the store can hold traps (INT_MIN / -1) or

@@ -9,6 +9,8 @@
 
 namespace police {
 
+class World;
+
 class UserProfileManager : public Behaviour {
  public:
   static inline Handle<UserProfileManager> Instance;
@@ -24,6 +26,9 @@ class UserProfileManager : public Behaviour {
 
   int Cash() const;
   void Cash(int value);
+  // What Cash() and VehicleSelected() read, for a scene started without the profile manager.
+  static int StoredCash(const World& world);
+  static int StoredVehicleSelected(const World& world);
   std::string Username() const;
   void Username(const std::string& value);
   int VehicleSelected() const;

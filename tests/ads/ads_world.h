@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/ads_manager_script.h"
+#include "content/reward_receivers.h"
 #include "engine/simulated_ads_sdk.h"
 #include "tests/support/test_world.h"
 
@@ -99,6 +100,8 @@ struct AdsWorld {
     m.OnAdClosedEvent.Add(*probe, "Closed");
     auto probeInstance = []() -> Behaviour* { return AdsProbe::Instance.Get(); };
     auto probeWaiting = [](const Behaviour& b) { return static_cast<const AdsProbe&>(b).waiting; };
+    // The game's receivers, with the probe in place of the garage's and the menu's.
+    m.rewardReceivers = GameRewardReceivers();
     m.rewardReceivers[kProbeReward] = {"AdsProbe", probeInstance, "Pay", probeWaiting};
     m.rewardReceivers[kOtherProbeReward] = {"AdsProbe", probeInstance, "PayOther", probeWaiting};
     return m;

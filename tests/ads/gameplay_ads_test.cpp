@@ -1,6 +1,7 @@
 // The gameplay controller's calls into the ad manager.
 #include <gtest/gtest.h>
 
+#include "common/game_names.h"
 #include "gameplay/gameplay_manager.h"
 #include "platform/ui_fill_image.h"
 #include "platform/world.h"
@@ -15,7 +16,7 @@ using testing::InterstitialUnit;
 
 SceneList Scenes() {
   SceneList scenes;
-  scenes.Add(GameplayManager::kMainMenuScene, [](World& w) { w.CreateObject("MenuRoot"); });
+  scenes.Add(kMainMenuScene, [](World& w) { w.CreateObject("MenuRoot"); });
   return scenes;
 }
 
@@ -72,7 +73,7 @@ TEST_F(GameplayAds, LeavingForTheMenuHidesTheBannerAndTheManagerStays) {
   game->GoToMainMenu();
   EXPECT_TRUE(w.sdk.BannersOnScreen().empty());
   w.Frames(1);
-  EXPECT_EQ(w.tw.world.ActiveSceneName(), GameplayManager::kMainMenuScene);
+  EXPECT_EQ(w.tw.world.ActiveSceneName(), kMainMenuScene);
   EXPECT_FALSE(GameplayManager::Instance);
   EXPECT_EQ(AdsManagerScript::Instance.Get(), w.ads);
 }
@@ -88,7 +89,7 @@ TEST_F(GameplayAds, BothDoubleFuelOffersPayTheRefuelWhenTheVideoHasEarnedIt) {
     } else {
       game->WatchVideoToGetDoublefuel();
     }
-    EXPECT_EQ(w.ads->rewardIndex, GameplayManager::kDoubleFuelReward);
+    EXPECT_EQ(w.ads->rewardIndex, RewardIndex(Reward::Fuel));
     w.Seconds(2.0);  // the video plays; the game runs on
     EXPECT_TRUE(game->Rewarded2xBtn->IsActive()) << fromPanel;
     w.Seconds(3.3);

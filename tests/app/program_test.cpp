@@ -19,6 +19,7 @@
 #include "app/exit_status.h"
 #include "app/run_log.h"
 #include "content/mission_catalogue.h"
+#include "content/vehicle_catalogue.h"
 #include "engine/sqlite_preference_store.h"
 #include "tests/app/program_runner.h"
 
@@ -549,7 +550,7 @@ TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximu
                       "--data-dir", data})
                 .status,
             exit_status::kDone);
-  for (int i = 1; i < 7; ++i)
+  for (int i = 1; i < kGarageVehicleCount; ++i)
     ASSERT_EQ(runner
                   .Run({"prefs", "set", "Vehicle" + std::to_string(i), "1", "--type", "int",
                         "--data-dir", data})

@@ -5,6 +5,7 @@
 #include "ads/ads_manager_script.h"
 #include "content/ads_manager_object.h"
 #include "content/scene_list.h"
+#include "content/vehicle_catalogue.h"
 #include "engine/engine_systems.h"
 #include "frontend/mainmenu_manager.h"
 #include "frontend/vehicle_lock_hander.h"
@@ -122,8 +123,7 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
         ASSERT_TRUE(f.OpenGarage());
       }
       f.NextShow(*c.show);
-      const int expectedIndex =
-          garage ? VehicleLockHander::kRewardIndex : MainmenuManager::kRewardIndex;
+      const int expectedIndex = garage ? RewardIndex(Reward::Garage) : RewardIndex(Reward::Menu);
       ASSERT_TRUE(f.driver.Press(garage ? "WatchAdToUnlockButton" : "FreeCashButton"));
       EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, expectedIndex);
       // While the video plays, nothing is paid.
@@ -139,8 +139,7 @@ TEST(FrontEndAds, ARewardedVideoPaysTheCallerThatAskedOnceWhenEarned) {
       EXPECT_EQ(f.tw.log.CountOf("GiveReward"), garage && c.paid ? 1 : 0);
       EXPECT_EQ(f.tw.log.CountOf("Rewarded ad rewarded the user. Type: coins, amount: 1."),
                 c.paid ? 1 : 0);
-      const int otherIndex =
-          garage ? MainmenuManager::kRewardIndex : VehicleLockHander::kRewardIndex;
+      const int otherIndex = garage ? RewardIndex(Reward::Menu) : RewardIndex(Reward::Garage);
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(expectedIndex), c.paid ? 1 : 0);
       EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(otherIndex), 0);
       // A payout consumes the index; a video that paid nothing leaves it for the next request.
@@ -209,7 +208,7 @@ TEST(FrontEndAds, AVideoCountsForTheVehicleItWasWatchedForAfterBrowsingOn) {
     EXPECT_EQ(f.Watched(2), 0);
     EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(3)), before + 1 == 3 ? 1 : 0);
     EXPECT_EQ(f.tw.prefs.GetInt(VehicleLockHander::UnlockedKey(2)), 0);
-    EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(VehicleLockHander::kRewardIndex), 1);
+    EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(RewardIndex(Reward::Garage)), 1);
   }
 }
 
@@ -252,7 +251,7 @@ TEST(FrontEndAds, ARewardWhoseReceiverIsGoneIsDropped) {
     EXPECT_EQ(AdsManagerScript::Instance->RewardsPaid(c.garage ? 2 : 3), 0);
     EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, 0);
     EXPECT_EQ(f.Cash(), 0);
-    for (int v = 0; v < 7; ++v) EXPECT_EQ(f.Watched(v), 0) << v;
+    for (int v = 0; v < kGarageVehicleCount; ++v) EXPECT_EQ(f.Watched(v), 0) << v;
   }
 }
 
@@ -319,9 +318,8 @@ TEST(FrontEndAds, AVideoThenPlayAtOnceKeepsWhatItPaid) {
     EXPECT_EQ(f.Watched(3), garage ? 1 : 0);
     EXPECT_EQ(f.Watched(2), 0);
     EXPECT_EQ(f.Cash(), garage ? 0 : MainmenuManager::kVideoReward);
-    EXPECT_EQ(ads.RewardsPaid(VehicleLockHander::kRewardIndex), f.Watched(3));
-    EXPECT_EQ(ads.RewardsPaid(MainmenuManager::kRewardIndex),
-              f.Cash() / MainmenuManager::kVideoReward);
+    EXPECT_EQ(ads.RewardsPaid(RewardIndex(Reward::Garage)), f.Watched(3));
+    EXPECT_EQ(ads.RewardsPaid(RewardIndex(Reward::Menu)), f.Cash() / MainmenuManager::kVideoReward);
   }
 }
 

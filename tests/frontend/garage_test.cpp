@@ -114,7 +114,7 @@ TEST_F(Garage, VideosUnlockOnExactlyTheirCount) {
   EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), 0) << "nobody asked for a video";
   EXPECT_TRUE(tw.log.Contains("GiveReward"));
   ASSERT_TRUE(driver.Press("WatchAdToUnlockButton"));
-  EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, VehicleLockHander::kRewardIndex);
+  EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, RewardIndex(Reward::Garage));
   for (int watched = 1; watched <= needed; ++watched) {
     garage->EnableGiveRewardedVideoReward();
     EXPECT_EQ(tw.prefs.GetInt("CarAdWatched3"), watched) << "counted as the payout is handed over";

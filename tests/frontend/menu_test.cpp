@@ -234,7 +234,7 @@ TEST_F(Menu, TwoPayoutsWithinTheirDelayBothPay) {
   Open();
   ASSERT_TRUE(driver.Press("FreeCashButton"));
   EXPECT_TRUE(menu->giveReward);
-  EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, MainmenuManager::kRewardIndex);
+  EXPECT_EQ(AdsManagerScript::Instance->rewardIndex, RewardIndex(Reward::Menu));
   menu->GiveRewardOnWatchAd();
   tw.Seconds(0.2);
   EXPECT_EQ(Cash(), "150");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/game_names.h"
 #include "engine/animation_system.h"
 #include "engine/audio_system.h"
 #include "engine/physics_system.h"
@@ -32,7 +33,7 @@ namespace police::testing {
 inline SceneList PlaceholderScenes() {
   SceneList scenes;
   scenes.Add("02_MainMenu", [](World& w) { w.CreateObject("MenuRoot"); });
-  scenes.Add(GameplayManager::kGameplayScene, [](World& w) { w.CreateObject("GameplayRoot"); });
+  scenes.Add(kGameplayScene, [](World& w) { w.CreateObject("GameplayRoot"); });
   return scenes;
 }
 
@@ -119,9 +120,8 @@ struct GameplayLoopScene {
     officer->Deactivate();
     player->BodyGuard = officer;
     game->BodyGuard = officer;
-    Handle<SceneObject>* spots[] = {&game->pos1, &game->pos2, &game->pos3, &game->pos4,
-                                    &game->pos5, &game->pos6, &game->pos7};
-    for (int i = 0; i < 7; ++i) {
+    const auto spots = game->OfficerSpots();
+    for (std::size_t i = 0; i < spots.size(); ++i) {
       SceneObject& spot = tw.Object("Spot" + std::to_string(i + 1));
       spot.Position({10.0f * static_cast<float>(i + 1), 0, 5});
       *spots[i] = spot;

@@ -5,6 +5,7 @@
 
 #include "tests/gameplay/gameplay_loop_scene.h"
 
+#include "common/game_names.h"
 namespace police {
 namespace {
 
@@ -392,7 +393,7 @@ TEST_F(GameplayFixture, LeavingStoresWhichMenuPanelOpensAndLoadsTheScene) {
     const char* scene;
   } cases[] = {{"garage", &GameplayManager::GoToGarage, 1, "02_MainMenu"},
                {"menu", &GameplayManager::GoToMainMenu, 0, "02_MainMenu"},
-               {"restart", &GameplayManager::RestartGame, -1, GameplayManager::kGameplayScene}};
+               {"restart", &GameplayManager::RestartGame, -1, kGameplayScene}};
   for (const Case& c : cases) {
     TestWorld local{testing::PlaceholderScenes()};
     GameplayLoopScene s{local};
