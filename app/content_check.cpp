@@ -1,8 +1,9 @@
 #include "app/content_check.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <string_view>
 
 #include "content/front_end_check.h"
 #include "content/gameplay_scene_check.h"
@@ -19,6 +20,29 @@ namespace police {
 
 namespace {
 
+// The digits right after `prefix` at `at` in `text`, or "" when there are none.
+std::string NumberAfter(std::string_view text, std::size_t at, std::string_view prefix) {
+  if (text.substr(at, prefix.size()) != prefix) return {};
+  std::size_t end = at + prefix.size();
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  return std::string(text.substr(at + prefix.size(), end - at - prefix.size()));
+}
+
+// "mission N" at the start of the line or after a space.
+std::string MissionNumber(std::string_view line) {
+  for (std::size_t at = line.find("mission "); at != std::string_view::npos;
+       at = line.find("mission ", at + 1))
+    if (at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1])))
+      if (std::string n = NumberAfter(line, at, "mission "); !n.empty()) return n;
+  return {};
+}
+
+// The number of a root named exactly prefix + digits.
+std::string RootNumber(std::string_view name, std::string_view prefix) {
+  std::string n = NumberAfter(name, 0, prefix);
+  return !n.empty() && prefix.size() + n.size() == name.size() ? n : std::string{};
+}
+
 // The catalogue entry a scene's fault line comes from: "mission 3 ...", "vehicle 2 ...", or an
 // object under a mission's or a vehicle's root.
 ContentFault Attributed(const World& world, const std::string& folder, const char* scene,
@@ -27,19 +51,23 @@ ContentFault Attributed(const World& world, const std::string& folder, const cha
     return ContentFault{folder + "/" + file, std::string("/") + list + "/" + index,
                         line + " (in the scene " + scene + ")"};
   };
-  static const std::regex kMission(R"((?:^|\s)mission (\d+))"), kVehicle(R"(^vehicle (\d+))"),
-      kRoot(R"(^(?:Mission_|MissionZone_)(\d+)$)"), kVehicleRoot(R"(^PoliceVehicle_(\d+)$)"),
-      kQuoted(R"rx("([^"]+)")rx");
-  std::smatch m;
-  if (std::regex_search(line, m, kMission)) return entry("missions.json", "missions", m[1]);
-  if (std::regex_search(line, m, kVehicle)) return entry("vehicles.json", "vehicles", m[1]);
-  for (auto it = std::sregex_iterator(line.begin(), line.end(), kQuoted);
-       it != std::sregex_iterator(); ++it) {
-    for (const SceneObject* o = world.FindObject((*it)[1].str()); o; o = o->Parent()) {
+  if (std::string n = MissionNumber(line); !n.empty()) return entry("missions.json", "missions", n);
+  if (std::string n = NumberAfter(line, 0, "vehicle "); !n.empty())
+    return entry("vehicles.json", "vehicles", n);
+  // Each quoted object name, and the roots above it.
+  for (std::size_t open = line.find('"'); open != std::string::npos;) {
+    const std::size_t close = line.find('"', open + 1);
+    if (close == std::string::npos) break;
+    for (const SceneObject* o = world.FindObject(line.substr(open + 1, close - open - 1)); o;
+         o = o->Parent()) {
       const std::string& name = o->Name();
-      if (std::regex_match(name, m, kRoot)) return entry("missions.json", "missions", m[1]);
-      if (std::regex_match(name, m, kVehicleRoot)) return entry("vehicles.json", "vehicles", m[1]);
+      for (const char* prefix : {"Mission_", "MissionZone_"})
+        if (std::string n = RootNumber(name, prefix); !n.empty())
+          return entry("missions.json", "missions", n);
+      if (std::string n = RootNumber(name, "PoliceVehicle_"); !n.empty())
+        return entry("vehicles.json", "vehicles", n);
     }
+    open = line.find('"', close + 1);
   }
   return {folder, "", line + " (in the scene " + std::string(scene) + ")"};
 }

@@ -1,11 +1,13 @@
+// The coding of each block both ways, and the reader: a damaged or cut file is read up to its
+// last whole block and never makes the reader allocate more than a chunk can hold.
 #include "engine/recording_format.h"
 
 #include <zlib.h>
 
 #include <bit>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+
+#include "engine/recording_coding.h"
 
 namespace police::recording {
 
@@ -22,6 +24,8 @@ constexpr std::uint8_t kHasDigests = 1 << 5;
 // A chunk never inflates past this: the reader refuses larger claims before allocating.
 constexpr std::size_t kMaxChunkBytes = 16u << 20;
 
+}  // namespace
+
 void PutVarint(std::string& out, std::uint64_t v) {
   while (v >= 0x80) {
     out.push_back(static_cast<char>((v & 0x7f) | 0x80));
@@ -29,6 +33,8 @@ void PutVarint(std::string& out, std::uint64_t v) {
   }
   out.push_back(static_cast<char>(v));
 }
+
+namespace {
 void PutSigned(std::string& out, std::int64_t v) {
   PutVarint(out, (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
 }
@@ -192,6 +198,8 @@ StoreValue GetValue(Reader& in) {
   }
 }
 
+}  // namespace
+
 std::string EncodeHeader(const Header& h) {
   std::string out;
   PutString(out, h.build_version);
@@ -204,6 +212,8 @@ std::string EncodeHeader(const Header& h) {
   PutFixed(out, h.content_digest, 8);
   return out;
 }
+
+namespace {
 Header DecodeHeader(Reader& in) {
   Header h;
   h.build_version = in.String();
@@ -216,6 +226,8 @@ Header DecodeHeader(Reader& in) {
   h.content_digest = in.Fixed(8);
   return h;
 }
+
+}  // namespace
 
 std::string EncodeStart(const SessionStart& s) {
   std::string out;
@@ -236,6 +248,8 @@ std::string EncodeStart(const SessionStart& s) {
   for (const WebAnswer& a : s.answers_before) PutAnswer(out, a);
   return out;
 }
+
+namespace {
 SessionStart DecodeStart(Reader& in) {
   SessionStart s;
   s.day = static_cast<std::uint32_t>(in.Varint());
@@ -329,6 +343,8 @@ InputEvent GetInput(Reader& in) {
 
 double NextReal(const FrameCoding& s, double step) { return s.frames == 0 ? 0.0 : s.real + step; }
 
+}  // namespace
+
 void EncodeFrame(std::string& out, const Frame& f, FrameCoding& s) {
   const double real = NextReal(s, f.step);
   const Ticks predicted = PredictClock(s.clock, s.real, real);
@@ -379,6 +395,8 @@ void EncodeFrame(std::string& out, const Frame& f, FrameCoding& s) {
   s.real = real;
   s.digests = f.digests;
 }
+
+namespace {
 
 bool DecodeFrame(Reader& in, Frame& f, FrameCoding& s) {
   const std::uint8_t flags = in.Byte();
@@ -529,96 +547,6 @@ std::string Parse(std::string_view bytes, Recording& out) {
   if (!haveHeader) return "the recording is cut short before its header";
   if (!complete) out.cut_short = true;
   return {};
-}
-
-Writer::~Writer() { Close(); }
-
-bool Writer::Open(const std::string& path, const Header& header, std::string& error) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) {
-    error = "cannot write the recording " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::string start(kMagic);
-  PutVarint(start, kFormatVersion);
-  memory_ = start;
-  Block('H', EncodeHeader(header));
-  if (error_.empty()) return true;
-  error = error_;
-  return false;
-}
-
-void Writer::OpenInMemory(const Header& header) {
-  in_memory_ = true;
-  memory_ = std::string(kMagic);
-  PutVarint(memory_, kFormatVersion);
-  Block('H', EncodeHeader(header));
-}
-
-void Writer::Block(char tag, const std::string& payload) {
-  std::string block(1, tag);
-  PutVarint(block, payload.size());
-  block += payload;
-  if (in_memory_) {
-    memory_ += block;
-    return;
-  }
-  if (file_ == nullptr) return;
-  if (!memory_.empty()) {
-    block.insert(0, memory_);  // the magic, before the header
-    memory_.clear();
-  }
-  if (std::fwrite(block.data(), 1, block.size(), file_) != block.size() ||
-      std::fflush(file_) != 0) {
-    if (error_.empty()) error_ = std::string("cannot write the recording: ") + std::strerror(errno);
-  }
-}
-
-void Writer::BeginSession(const SessionStart& start) {
-  FlushChunk();
-  Block('S', EncodeStart(start));
-  coding_ = {};
-  coding_.clock = start.clock;
-}
-
-void Writer::AddFrame(const Frame& frame) {
-  EncodeFrame(chunk_, frame, coding_);
-  ++frames_;
-  if (++chunk_frames_ >= kFramesPerChunk) FlushChunk();
-}
-
-void Writer::FlushChunk() {
-  if (chunk_frames_ == 0) return;
-  uLongf packedSize = compressBound(static_cast<uLong>(chunk_.size()));
-  std::string packed(packedSize, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-            reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uLong>(chunk_.size()), 9);
-  packed.resize(packedSize);
-  std::string payload;
-  PutVarint(payload, chunk_frames_);
-  PutVarint(payload, chunk_.size());
-  payload += packed;
-  Block('F', payload);
-  chunk_.clear();
-  chunk_frames_ = 0;
-}
-
-void Writer::EndSession() {
-  FlushChunk();
-  Block('E', {});
-}
-
-bool Writer::Close() {
-  if (closed_ || (file_ == nullptr && !in_memory_)) return error_.empty();
-  closed_ = true;
-  FlushChunk();
-  Block('Z', {});
-  if (file_ != nullptr) {
-    if (std::fclose(file_) != 0 && error_.empty())
-      error_ = std::string("cannot write the recording: ") + std::strerror(errno);
-    file_ = nullptr;
-  }
-  return error_.empty();
 }
 
 }  // namespace police::recording

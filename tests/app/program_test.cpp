@@ -9,44 +9,25 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/exit_status.h"
 #include "app/run_log.h"
-#include "content/mission_catalogue.h"
-#include "content/vehicle_catalogue.h"
 #include "engine/sqlite_preference_store.h"
-#include "tests/app/program_runner.h"
+#include "tests/app/program_fixture.h"
 
 namespace police {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::Has;
+using testing::Lines;
+using testing::Program;
 using testing::ProgramRun;
 using testing::ReadFile;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The value after a summary label ("  log file           /x/y.log").
-std::string SummaryValue(const std::string& out, const std::string& label) {
-  for (const std::string& line : Lines(out))
-    if (line.starts_with("  " + label)) {
-      const std::size_t start = line.find_first_not_of(' ', 2 + label.size());
-      return start == std::string::npos ? "" : line.substr(start);
-    }
-  return {};
-}
+using testing::SummaryValue;
 
 // Waits until the data directory's lock file names the process as its holder.
 bool WaitForLockHolder(const std::string& data, pid_t pid) {
@@ -57,29 +38,6 @@ bool WaitForLockHolder(const std::string& data, pid_t pid) {
   }
   return false;
 }
-
-class Program : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { testing::RemoveTestTree(root); }
-
-  // A play of the first mission on the fixture's data directory, with more arguments.
-  ProgramRun PlayFirstMission(std::vector<std::string> more = {},
-                              const testing::Credentials* as = nullptr) {
-    std::vector<std::string> args{"play", "--data-dir", data, "--missions", "0"};
-    args.insert(args.end(), more.begin(), more.end());
-    return runner.Run(args, as);
-  }
-
-  const fs::path root =
-      fs::temp_directory_path() / ("police-program-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  const std::string data = (root / "data").string();
-  testing::ProgramRunner runner{root / "runs"};
-};
 
 TEST_F(Program, TheGameLogGoesToItsFileAndToTheTerminalOnlyWhenVerbose) {
   const ProgramRun plain = PlayFirstMission();
@@ -300,311 +258,6 @@ TEST_F(Program, AKilledPlayLeavesTheDirectoryFreeAndItsSaveReadable) {
   // A day after the first play (the killed one kept no clock): its first chest pays 100.
   EXPECT_EQ(SummaryValue(next.out, "cash earned"), "500 (balance 1300)") << next.out;
   EXPECT_EQ(SummaryValue(next.out, "save kept in"), data + "/prefs/preferences.db");
-}
-
-TEST_F(Program, ArgumentErrorsExitWithTwoAndOneLineBeforeAnythingRuns) {
-  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
-  const std::string stored = runner.Run({"prefs", "--data-dir", data, "list"}).out;
-  const std::string fresh = (root / "fresh").string();
-  const std::vector<std::vector<std::string>> cases = {
-      {"--seed", "-1"},
-      {"--seed", "99999999999999999999"},
-      {"--seed", ""},
-      {"--seed", "12abc"},
-      {"--layout-seed", "-3"},
-      {"--missions", ","},
-      {"--missions", "0,,1"},
-      {"--missions", ""},
-      {"--missions", "flying"},
-      {"--quiet", "--verbose"},
-      {"--bogus"},
-      {"prefs", "set", "Cash", "5"},
-      {"prefs", "set", "", "5", "--type", "string"},
-      {"prefs", "set", "Odd\tKey", "5", "--type", "int"},
-      {"prefs", "set", "Odd\nKey", "5", "--type", "int"},
-      {"prefs", "set", "Bell\aKey", "5", "--type", "int"},
-      {"prefs", "set", "Username", "two\tfields", "--type", "string"},
-      {"prefs", "set", "Username", "two\nlines", "--type", "string"},
-      {"prefs", "set", "MusicVolume", "nan", "--type", "float"},
-      {"prefs", "set", "MusicVolume", "inf", "--type", "float"},
-      {"prefs", "set", "MusicVolume", "-infinity", "--type", "float"},
-      {"prefs", "set", "Cash", "lots", "--type", "int"},
-      {"prefs", "set", "Cash", "5", "--type", "double"},
-  };
-  for (std::vector<std::string> args : cases) {
-    const bool prefs = args.front() == "prefs";
-    args.insert(args.end(), {"--data-dir", prefs ? data : fresh});
-    const ProgramRun run = runner.Run(args);
-    const std::string shown = args[0] + " " + args[1] + " " + args[2];
-    EXPECT_EQ(run.status, exit_status::kUsage) << shown;
-    EXPECT_EQ(Lines(run.err).size(), 1u) << shown << "\n" << run.err;
-    EXPECT_TRUE(run.err.starts_with("police-game")) << run.err;
-    EXPECT_TRUE(run.out.empty()) << shown << "\n" << run.out;
-  }
-  EXPECT_FALSE(fs::exists(fresh));
-  EXPECT_EQ(runner.Run({"prefs", "--data-dir", data, "list"}).out, stored);
-}
-
-// The README's sample plays ("$ ./play.sh ARGS" and the lines it prints) are what the program
-// prints for the same arguments: "..." stands for any lines, and only the wall time and the
-// log file's name may differ.
-TEST_F(Program, TheReadmeSamplesAreWhatThePlayPrints) {
-  const std::vector<std::string> readme = Lines(ReadFile(POLICE_SOURCE_DIR "/README.md"));
-  const std::string prompt = "$ ./play.sh ";
-  int samples = 0;
-  for (std::size_t at = 0; at < readme.size(); ++at) {
-    if (!readme[at].starts_with(prompt)) continue;
-    ++samples;
-    fs::remove_all(data);
-    std::vector<std::string> args;
-    std::istringstream words(readme[at].substr(prompt.size()));
-    for (std::string w; words >> w;) args.push_back(w == "/tmp/pg" ? data : w);
-    const ProgramRun run = runner.Run(args);
-    ASSERT_EQ(run.status, exit_status::kDone) << readme[at] << "\n" << run.err;
-    const std::vector<std::string> printed = Lines(run.out);
-    std::size_t next = 0;
-    bool skipping = false;
-    for (std::size_t line = at + 1; line < readme.size() && readme[line] != "```"; ++line) {
-      std::string expected = readme[line];
-      if (expected == "...") {
-        skipping = true;
-        continue;
-      }
-      for (std::size_t p; (p = expected.find("/tmp/pg")) != std::string::npos;)
-        expected.replace(p, 7, data);
-      auto matches = [&expected](const std::string& real) {
-        for (const char* varies : {"  wall time ", "  log file "})
-          if (expected.starts_with(varies)) return real.starts_with(varies);
-        return real == expected;
-      };
-      while (skipping && next < printed.size() && !matches(printed[next])) ++next;
-      ASSERT_LT(next, printed.size()) << readme[at] << ": not printed: " << readme[line];
-      EXPECT_TRUE(matches(printed[next]))
-          << readme[at] << ", README line " << line + 1 << "\n  README: " << readme[line]
-          << "\n  played: " << printed[next];
-      ++next;
-      skipping = false;
-    }
-    if (!skipping) {
-      EXPECT_EQ(next, printed.size()) << readme[at] << ": more lines were printed";
-    }
-  }
-  EXPECT_EQ(samples, 2);
-}
-
-// A continued save goes on counting its days where the last play stopped.
-TEST_F(Program, AContinuedSaveSaysWhichDayOfTheSaveItIs) {
-  const ProgramRun first = PlayFirstMission({"--days", "2"});
-  ASSERT_EQ(first.status, exit_status::kDone) << first.err;
-  EXPECT_TRUE(Has(first.out, "Day 1: the app starts.\n")) << first.out;
-  EXPECT_TRUE(Has(first.out, "Day 2: the app starts.\n")) << first.out;
-  const ProgramRun next = PlayFirstMission();
-  ASSERT_EQ(next.status, exit_status::kDone) << next.err;
-  EXPECT_TRUE(next.out.starts_with("Day 3: the app starts.\n")) << next.out;
-}
-
-// A word the program does not take is named back in the order it was typed, with the nearest
-// command or option of the command it was typed for; words after "--" are values only.
-TEST_F(Program, AMistypedWordIsAnsweredWithTheNearestValidOne) {
-  const std::string fresh = (root / "fresh").string();
-  const struct {
-    std::vector<std::string> args;
-    std::string said;
-  } cases[] = {
-      {{"plya"}, "not expected: plya; did you mean play?"},
-      {{"fed", "--url", "x"}, "not expected: fed --url x; did you mean feed?"},
-      {{"--seeed", "3"}, "not expected: --seeed 3; did you mean --seed?"},
-      {{"play", "--dyas", "2", "--sed", "4"},
-       "not expected: --dyas 2 --sed 4; did you mean --days for --dyas, --seed for --sed?"},
-      {{"prefs", "lst"}, "not expected: lst; did you mean list?"},
-      {{"prefs", "--data-dri", fresh, "list"},
-       "not expected: --data-dri " + fresh + "; did you mean --data-dir?"},
-      {{"window", "--autopliot", "--frame", "9"},
-       "not expected: --autopliot --frame 9; did you mean --autopilot for --autopliot, --frames "
-       "for --frame?"},
-      {{"missions", "--jsn"}, "not expected: --jsn; did you mean --json?"},
-      {{"map", "--scene", "01_Startup", "--out", "x.png", "--szie", "64"},
-       "not expected: --szie 64; did you mean --size?"},
-      {{"play", "extra", "words"}, "not expected: extra words (see --help)"},
-      {{"prefs", "set", "--type", "int", "Cash", "--", "-250", "--data-dir", fresh},
-       "not expected after \"--\": --data-dir " + fresh + " (\"--\" stands last"},
-  };
-  for (const auto& c : cases) {
-    const ProgramRun run = runner.Run(c.args);
-    EXPECT_EQ(run.status, exit_status::kUsage) << c.args.front();
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
-    EXPECT_TRUE(Has(run.err, "police-game: " + c.said)) << run.err;
-  }
-  EXPECT_FALSE(fs::exists(fresh));
-}
-
-TEST_F(Program, PrefsTakesItsOptionsBeforeOrAfterTheActionAndNegativeValuesAfterDashes) {
-  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
-  const ProgramRun first = runner.Run({"prefs", "--data-dir", data, "list"});
-  ASSERT_EQ(first.status, exit_status::kDone) << first.err;
-  EXPECT_TRUE(Has(first.out, "Cash\tint\t600\n")) << first.out;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"prefs", "list", "--data-dir", data},
-        {"--data-dir", data, "prefs", "list"}}) {
-    const ProgramRun run = runner.Run(args);
-    EXPECT_EQ(run.status, exit_status::kDone) << run.err;
-    EXPECT_EQ(run.out, first.out) << args[0] << " " << args[1];
-  }
-  const struct {
-    std::vector<std::string> set;
-    std::string stored;
-  } sets[] = {
-      {{"prefs", "--data-dir", data, "set", "--type", "int", "Cash", "--", "-250"}, "-250"},
-      {{"prefs", "set", "Cash", "-40", "--type", "int", "--data-dir", data}, "-40"},
-      {{"prefs", "set", "--data-dir", data, "Cash", "--type", "int", "--", "-7"}, "-7"},
-      {{"prefs", "set", "MusicVolume", "-0.5", "--data-dir", data, "--type", "float"}, "-0.5"},
-  };
-  for (const auto& c : sets) {
-    const ProgramRun set = runner.Run(c.set);
-    EXPECT_EQ(set.status, exit_status::kDone) << set.err;
-    const std::string key = c.stored == "-0.5" ? "MusicVolume" : "Cash";
-    EXPECT_EQ(runner.Run({"prefs", "get", key, "--data-dir", data}).out, c.stored + "\n");
-  }
-  EXPECT_EQ(runner.Run({"prefs", "delete", "Cash", "--data-dir", data}).status, exit_status::kDone);
-  EXPECT_EQ(runner.Run({"prefs", "get", "Cash", "--data-dir", data}).status, exit_status::kFailed);
-}
-
-TEST_F(Program, PrefsListShowsEveryRowOnItsOwnLineAndNamesTheUnreadableOnes) {
-  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(SqlitePreferenceStore::DatabasePath(data).c_str(), &db), SQLITE_OK);
-  // Rows the game or an older build might have left: a tab and a newline, a type it does not
-  // know, a number stored as text.
-  ASSERT_EQ(sqlite3_exec(db,
-                         "INSERT INTO prefs VALUES('Odd\tKey', 2, 'line one\nline two\\'),"
-                         "('Broken', 7, 'x'), ('TotalKills', 0, 'eleven')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-  const ProgramRun list = runner.Run({"prefs", "list", "--data-dir", data});
-  EXPECT_EQ(list.status, exit_status::kDone) << list.err;
-  for (const char* line :
-       {"Broken\tunreadable\ttype code 7 with a text value",
-        "Odd\\tKey\tstring\tline one\\nline two\\\\",
-        "TotalKills\tunreadable\ttype code 0 with a text value", "Cash\tint\t600"})
-    EXPECT_TRUE(Has(list.out, std::string(line) + "\n")) << line << "\n" << list.out;
-  for (const std::string& line : Lines(list.out))
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
-  const ProgramRun get = runner.Run({"prefs", "get", "Broken", "--data-dir", data});
-  EXPECT_EQ(get.status, exit_status::kFailed);
-  EXPECT_TRUE(Has(get.err, "\"Broken\" is unreadable")) << get.err;
-}
-
-TEST_F(Program, MissionsHelpAndVersionDescribeTheProgram) {
-  const ProgramRun table = runner.Run({"missions"});
-  ASSERT_EQ(table.status, exit_status::kDone);
-  const ProgramRun json = runner.Run({"missions", "--json"});
-  ASSERT_EQ(json.status, exit_status::kDone);
-  const nlohmann::json list = nlohmann::json::parse(json.out, nullptr, false);
-  const auto catalogue = MissionCatalogue();
-  ASSERT_TRUE(list.is_array());
-  ASSERT_EQ(list.size(), catalogue.size());
-  ASSERT_EQ(Lines(table.out).size(), catalogue.size() + 1);
-  for (std::size_t i = 0; i < catalogue.size(); ++i) {
-    const MissionEntry& m = catalogue[i];
-    const std::string objective(ObjectiveName(m.objective));
-    EXPECT_EQ(list[i]["index"], i);
-    EXPECT_EQ(list[i]["title"], std::string(m.title));
-    EXPECT_EQ(list[i]["objective"], objective);
-    EXPECT_EQ(list[i]["reward"], m.win_amount);
-    if (m.time_limited) {
-      EXPECT_EQ(list[i]["time_limit_seconds"], m.time_seconds);
-    } else {
-      EXPECT_TRUE(list[i]["time_limit_seconds"].is_null());
-    }
-    const std::string row = Lines(table.out)[i + 1];
-    EXPECT_TRUE(row.starts_with(std::to_string(i) + " ")) << row;
-    for (const std::string& field : {std::string(m.title), objective, std::to_string(m.win_amount)})
-      EXPECT_TRUE(Has(row, field)) << row;
-  }
-
-  const ProgramRun help = runner.Run({"--help"});
-  EXPECT_EQ(help.status, exit_status::kDone);
-  EXPECT_TRUE(Has(help.out, exit_status::kTable)) << help.out;
-  EXPECT_TRUE(Has(help.out, "--seed UINT=1")) << help.out;
-  EXPECT_TRUE(Has(help.out, "--data-dir TEXT=")) << help.out;
-  for (const MissionEntry& m : catalogue)
-    EXPECT_TRUE(Has(help.out, std::string(ObjectiveName(m.objective))))
-        << ObjectiveName(m.objective);
-  const ProgramRun version = runner.Run({"--version"});
-  EXPECT_EQ(version.status, exit_status::kDone);
-  EXPECT_TRUE(version.out.starts_with("police-game ")) << version.out;
-  EXPECT_EQ(Lines(version.out).size(), 1u);
-}
-
-nlohmann::json ReadReport(const fs::path& path) {
-  return nlohmann::json::parse(ReadFile(path), nullptr, false);
-}
-
-TEST_F(Program, MissionsArePlayedInTheOrderGivenAndPaidWhatWasAddedUpToTheMaximum) {
-  ASSERT_EQ(PlayFirstMission({"--quiet"}).status, exit_status::kDone);
-  constexpr int kMax = std::numeric_limits<int>::max();
-  // The day's chest pays 100 first; every vehicle is owned, so the garage buys nothing.
-  ASSERT_EQ(runner
-                .Run({"prefs", "set", "Cash", std::to_string(kMax - 300), "--type", "int",
-                      "--data-dir", data})
-                .status,
-            exit_status::kDone);
-  for (int i = 1; i < kGarageVehicleCount; ++i)
-    ASSERT_EQ(runner
-                  .Run({"prefs", "set", "Vehicle" + std::to_string(i), "1", "--type", "int",
-                        "--data-dir", data})
-                  .status,
-              exit_status::kDone);
-  const fs::path report = root / "report.json";
-  const ProgramRun run =
-      runner.Run({"--data-dir", data, "--missions", "speed_trap,0,0", "--report", report.string()});
-  ASSERT_EQ(run.status, exit_status::kDone) << run.err;
-  EXPECT_TRUE(Has(run.out, "Mission 1/3: \"Speed Camera Check\" won")) << run.out;
-  EXPECT_TRUE(Has(run.out, "; paid 200, cash at its maximum\n")) << run.out;
-  EXPECT_TRUE(Has(run.out, "Mission 3/3: \"Patrol Route\" won after")) << run.out;
-  EXPECT_TRUE(Has(run.out, "; paid 0, cash at its maximum\n")) << run.out;
-  const nlohmann::json doc = ReadReport(report);
-  ASSERT_TRUE(doc.is_object());
-  std::vector<int> indices;
-  int paid = 0;
-  for (const auto& m : doc["missions"]) {
-    indices.push_back(m["index"]);
-    paid += m["reward"].get<int>();
-    EXPECT_EQ(m["cash_after"], kMax);
-  }
-  EXPECT_EQ(indices, (std::vector<int>{4, 0, 0}));
-  EXPECT_EQ(paid, 200);
-  EXPECT_EQ(doc["cash"], kMax);
-}
-
-TEST_F(Program, EveryMissionIsWonOnMovedLayoutsAndTheReportCarriesTheSeed) {
-  // Seeds the autopilot wins today; it must win on any.
-  const std::uint64_t seeds[] = {4, 11, 29};
-  std::vector<pid_t> plays;
-  for (std::uint64_t seed : seeds) {
-    const std::string name = "layout-" + std::to_string(seed);
-    plays.push_back(
-        runner.Start({"--quiet", "--data-dir", (root / name).string(), "--layout-seed",
-                      std::to_string(seed), "--report", (root / (name + ".json")).string()}));
-  }
-  const auto catalogue = MissionCatalogue();
-  for (std::size_t n = 0; n < plays.size(); ++n) {
-    SCOPED_TRACE("layout seed " + std::to_string(seeds[n]));
-    const ProgramRun run = runner.Wait(plays[n]);
-    EXPECT_EQ(run.status, exit_status::kDone) << run.err;
-    const nlohmann::json doc = ReadReport(root / ("layout-" + std::to_string(seeds[n]) + ".json"));
-    ASSERT_TRUE(doc.is_object());
-    EXPECT_EQ(doc["layout_seed"], seeds[n]);
-    ASSERT_EQ(doc["missions"].size(), catalogue.size());
-    int cash = 0;
-    for (std::size_t i = 0; i < catalogue.size(); ++i) {
-      EXPECT_EQ(doc["missions"][i]["result"], "won") << catalogue[i].title;
-      cash += doc["missions"][i]["reward"].get<int>();
-    }
-    EXPECT_EQ(doc["sessions"][0]["free_cash"], 100);
-    EXPECT_EQ(doc["cash"], cash + 100);
-  }
 }
 
 }  // namespace
