@@ -1,86 +1,20 @@
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/exit_status.h"
 #include "desktop/frame_painter.h"
-#include "desktop/game_window.h"
 #include "desktop/palette.h"
-#include "tests/app/program_runner.h"
-#include "tests/desktop/software_screen.h"
-#include "tests/desktop/virtual_display.h"
+#include "tests/desktop/window_session.h"
 
 namespace police {
 namespace {
 
 using testing::SameColour;
 
-// Sets variables of the environment the program inherits, and puts the old values back.
-class Environment {
- public:
-  void Set(const char* name, const char* value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~Environment() {
-    for (const auto& [name, value] : saved_) Set(name.c_str(), value ? value->c_str() : nullptr);
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
-class WindowProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("police-window-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-      env_.Set(name, nullptr);
-    // Under the sanitizers: the X and desktop-bus libraries SDL loads keep a few allocations
-    // to the process's end, which are theirs to keep. Memory errors are still caught.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string options = sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "";
-    env_.Set("ASAN_OPTIONS", (options + "detect_leaks=0").c_str());
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // Starts a virtual display for the program; false (and the test skipped) without Xvfb.
-  bool OnVirtualDisplay(int width = GameWindow::kWidth, int height = GameWindow::kHeight) {
-    const std::string server = testing::VirtualDisplay::Find();
-    if (server.empty()) return false;
-    display_ = std::make_unique<testing::VirtualDisplay>(server, width, height);
-    if (display_->Name().empty()) return false;
-    env_.Set("DISPLAY", display_->Name().c_str());
-    env_.Set("SDL_VIDEODRIVER", "x11");
-    return true;
-  }
-
-  testing::ProgramRun Window(std::vector<std::string> args) {
-    args.insert(args.begin(), {"window", "--data-dir", (folder_ / "data").string()});
-    return runner_.Run(args);
-  }
-
-  std::filesystem::path folder_;
-  Environment env_;
-  std::unique_ptr<testing::VirtualDisplay> display_;
-  testing::ProgramRunner runner_{std::filesystem::temp_directory_path() /
-                                 ("police-window-runs-" + std::to_string(::getpid()))};
-};
+class WindowProgram : public testing::WindowSession {};
 
 // The program opens its real window on a virtual display, plays a few frames and reads the
 // window's own pixels back into a picture: in the map view, the street, the car and the HUD
@@ -93,16 +27,11 @@ TEST_F(WindowProgram, OpensARealWindowAndReadsItsPixelsBack) {
       {"--scene", "04_GameplaySceneCar", "--view", "map", "--frames", "20", "--screenshot", shot});
   ASSERT_EQ(run.status, exit_status::kDone) << run.err;
   EXPECT_NE(run.out.find("Closed after 20 frames"), std::string::npos) << run.out;
-  int w = 0, h = 0, channels = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels(
-      stbi_load(shot.c_str(), &w, &h, &channels, 3), stbi_image_free);
-  ASSERT_TRUE(pixels) << "no picture at " << shot;
-  ASSERT_EQ(w, width);
-  ASSERT_EQ(h, height);
-  auto at = [&](int x, int y) {
-    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * w + x) * 3;
-    return SDL_Color{p[0], p[1], p[2], 255};
-  };
+  const testing::Picture picture(shot);
+  ASSERT_TRUE(picture) << "no picture at " << shot;
+  ASSERT_EQ(picture.Width(), width);
+  ASSERT_EQ(picture.Height(), height);
+  auto at = [&](int x, int y) { return picture.At(x, y); };
   // The officer stands in the middle, a few metres south of the parked car, whose street runs
   // along the first row of the city; the HUD's strip is along the top.
   const float zoom = FramePainter::kDefaultZoom;
