@@ -65,13 +65,35 @@ std::string Replace(const std::string& text, const std::string& from, const std:
   return to + text.substr(from.size());
 }
 
-InputEvent ToEvent(const World& world, const InputSystem::QueuedInput& q) {
+// The file's kinds are numbered for good, whatever order the engine's queue gives its own.
+InputEvent::Kind FileKind(InputSystem::Queued kind) {
   using Q = InputSystem::Queued;
   using K = InputEvent::Kind;
+  switch (kind) {
+    case Q::TouchDown:
+      return K::TouchDown;
+    case Q::TouchMoveTo:
+      return K::TouchMoveTo;
+    case Q::TouchMoveBy:
+      return K::TouchMoveBy;
+    case Q::TouchUp:
+      return K::TouchUp;
+    case Q::TouchCancel:
+      return K::TouchCancel;
+    case Q::Key:
+      return K::Key;
+    case Q::Button:
+      return K::Button;
+    case Q::Slider:
+      return K::Slider;
+  }
+  return K::Key;
+}
+
+InputEvent ToEvent(const World& world, const InputSystem::QueuedInput& q) {
+  using Q = InputSystem::Queued;
   InputEvent e;
-  static constexpr K kinds[] = {K::TouchDown,   K::TouchMoveTo, K::TouchMoveBy, K::TouchUp,
-                                K::TouchCancel, K::Key,         K::Button,      K::Slider};
-  e.kind = kinds[static_cast<int>(q.kind)];
+  e.kind = FileKind(q.kind);
   e.finger = q.finger < 0 ? 0 : q.finger;
   e.x = q.point.x;
   e.y = q.point.y;
