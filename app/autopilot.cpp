@@ -256,8 +256,13 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
         if (health && health->currentHealth < lastHealth) droppingBack = true;
         lastHealth = health ? health->currentHealth : 0.0f;
         if (droppingBack && gap > 16.0f) droppingBack = false;
-        if (droppingBack) {
-          drive(there, std::max(0.0f, speed - 20.0f));
+        if (droppingBack && speed < 15.0f) {
+          // It stands (pinned against a wall, say): back straight off for a run-up.
+          me->Steer(0);
+          me->Throttle(0);
+          me->Brake(me->Speed() < 12.0f ? 1.0f : 0.0f);
+        } else if (droppingBack) {
+          drive(there, speed - 20.0f);
         } else if (gap < 25.0f) {
           drive(there, speed + 35.0f);
         } else {
