@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -11,6 +12,8 @@
 #include "content/scene_list.h"
 #include "content/vehicle_catalogue.h"
 #include "engine/engine_systems.h"
+#include "objectives/health_manager.h"
+#include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
@@ -51,6 +54,38 @@ void WinsEveryMission(int vehicle, std::uint64_t layoutSeed) {
     EXPECT_EQ(outcome.cash_after, cash) << catalogue[i].title;
   }
   EXPECT_EQ(tw.prefs.GetInt("Cash"), cash);
+}
+
+// A getaway car that stands (pinned against a wall, say) is rammed again and again, with a
+// run-up each time, until it is stopped for good.
+TEST(Autopilot, RamsAGetawayCarThatStandsUntilItIsStopped) {
+  UserProfileManager::Instance.Reset();
+  SoundManager::Instance.Reset();
+  TestWorld tw{BuildSceneList(GameplaySceneSettings{})};
+  EngineSystems systems{tw.world};
+  ASSERT_TRUE(tw.world.OpenScene(tw.world.Scenes().IndexOf(kGameplayScene)));
+  tw.Frames(2);
+  Autopilot pilot(tw.world, tw.runner, systems.input, [](const std::string&) {});
+  int rams = 0;
+  float health = 0;
+  pilot.OnFrame([&] {
+    SceneObject* car = tw.world.FindObject("GetawayCar");
+    if (car == nullptr) return;
+    // Held where it stands, as a wall would hold it.
+    car->Component<Vehicle>()->StopEngine();
+    car->Component<RigidBody>()->Velocity(Vector3::Zero());
+    const float now = car->Component<HealthManager>()->currentHealth;
+    if (now < health) ++rams;
+    health = now;
+  });
+  ASSERT_TRUE(pilot.Board());
+  const auto catalogue = MissionCatalogue();
+  const auto pursuit = std::find_if(catalogue.begin(), catalogue.end(), [](const auto& m) {
+    return m.objective == ObjectiveKind::Pursuit;
+  });
+  ASSERT_NE(pursuit, catalogue.end());
+  EXPECT_TRUE(pilot.Play(static_cast<int>(pursuit - catalogue.begin())).won);
+  EXPECT_GE(rams, 2);
 }
 
 // The autopilot finds its way from what is on screen, so moving the zones, checkpoints and
