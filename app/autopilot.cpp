@@ -167,8 +167,15 @@ bool Autopilot::ReachZone(int index) {
     SceneObject* label = Visible("TitleLabel");
     return label ? label->Component<TextLabel>()->Text() : std::string();
   };
-  // A zone may have opened its briefing while the car stood (through an ad, say).
-  if (Visible("DeclineButton") != nullptr) {
+  // A zone may have opened its briefing while the car stood (through an ad, say), and opens it
+  // again when the zones come back while the car still stands in it (through a refill, say).
+  for (int stood = 0; Visible(zoneName) == nullptr || Visible("DeclineButton") != nullptr;
+       ++stood) {
+    if (stood == 4) return false;
+    if (Visible("DeclineButton") == nullptr) {
+      WaitFor([&] { return Visible(zoneName) || Visible("DeclineButton"); }, 12);
+      continue;
+    }
     const std::string shown = title();
     if (shown == wanted && declined_once_) return true;
     controls_.Press("DeclineButton");
@@ -186,10 +193,6 @@ bool Autopilot::ReachZone(int index) {
     // The zones may be hidden for a while after a decline; drive on towards where it stood.
     SceneObject* zone = Visible(zoneName);
     const Vector3 goal = zone ? zone->Position() : last_zone_goal_;
-    if (zone == nullptr && attempt == 0 &&
-        !WaitFor([&] { return Visible(zoneName) != nullptr; }, 12))
-      return false;
-    if (zone == nullptr) zone = Visible(zoneName);
     if (zone) last_zone_goal_ = zone->Position();
     if (!controls_.DriveTo(zone ? zone->Position() : goal, *roads, briefing, 240)) return false;
     if (!WaitFor([this] { return Visible("DeclineButton") != nullptr; }, 3)) return false;
