@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "content/city_builder.h"
 #include "content/gameplay_scene.h"
 #include "content/mission_catalogue.h"
 #include "content/scene_list.h"
@@ -25,12 +26,14 @@ namespace {
 using testing::TestWorld;
 
 // Plays the whole catalogue with the stored vehicle choice on a layout moved by the seed (0:
-// as the scene author set it), and checks every mission is won and paid.
-void WinsEveryMission(int vehicle, std::uint64_t layoutSeed) {
+// as the scene author set it), in a city of that many blocks a side, and checks every mission
+// is won and paid.
+void WinsEveryMission(int vehicle, std::uint64_t layoutSeed, int blocks = kAuthoredCityBlocks) {
   UserProfileManager::Instance.Reset();
   SoundManager::Instance.Reset();
   GameplaySceneSettings settings;
   settings.placement_seed = layoutSeed;
+  settings.city_blocks = blocks;
   std::vector<std::string> said;
   TestWorld tw{BuildSceneList(settings)};
   tw.prefs.SetInt("VehicleSelected", vehicle);
@@ -101,36 +104,43 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MovedLayout, ::testing::Values(4u, 6u, 11u, 29u)
 // authored layout and on moved ones: those where a narrow motorbike once stopped short of a
 // pick-up and lost the getaway car at a corner, and one where a fast car can get held back
 // behind the getaway car.
-class EveryVehicle : public ::testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
+class EveryVehicle : public ::testing::TestWithParam<std::tuple<int, std::uint64_t, int>> {};
 
 TEST_P(EveryVehicle, WinsEveryMission) {
-  const auto [vehicle, layoutSeed] = GetParam();
-  WinsEveryMission(vehicle, layoutSeed);
+  const auto [vehicle, layoutSeed, blocks] = GetParam();
+  WinsEveryMission(vehicle, layoutSeed, blocks);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<EveryVehicle::ParamType>& info) {
-  const auto [vehicle, layoutSeed] = info.param;
+  const auto [vehicle, layoutSeed, blocks] = info.param;
   return std::string(VehicleCatalogue()[static_cast<std::size_t>(vehicle)].name) + "_layout" +
-         std::to_string(layoutSeed);
+         std::to_string(layoutSeed) +
+         (blocks == kAuthoredCityBlocks ? "" : "_" + std::to_string(blocks) + "blocks");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GarageVehicles, EveryVehicle,
     ::testing::Combine(::testing::Range(0, static_cast<int>(VehicleCatalogue().size())),
-                       ::testing::Values(0u, 16u, 53u, 1000000000028u)),
+                       ::testing::Values(0u, 16u, 53u, 1000000000028u),
+                       ::testing::Values(kAuthoredCityBlocks)),
     CaseName);
 
-// Layouts and vehicles from a wide sweep of placement seeds, where plays were once lost: a way
-// to the zone through more zones than the autopilot would decline, a long interstitial that
-// backed the braked car off the street into a block, and a long vehicle's U-turn on a narrow
-// street that ran it into the block beside.
-INSTANTIATE_TEST_SUITE_P(
-    SweptLayouts, EveryVehicle,
-    ::testing::Values(std::tuple{5, std::uint64_t{278}}, std::tuple{5, std::uint64_t{551}},
-                      std::tuple{5, std::uint64_t{1006}}, std::tuple{6, std::uint64_t{69}},
-                      std::tuple{6, std::uint64_t{734}}, std::tuple{3, std::uint64_t{1774}},
-                      std::tuple{5, std::uint64_t{96}}),
-    CaseName);
+EveryVehicle::ParamType Case(int vehicle, std::uint64_t layoutSeed,
+                             int blocks = kAuthoredCityBlocks) {
+  return {vehicle, layoutSeed, blocks};
+}
+
+// Layouts, vehicles and city sizes from a wide sweep, where plays were once lost: a way to the
+// zone through more zones than the autopilot would decline, a long interstitial that backed the
+// braked car off the street into a block, a long vehicle's U-turn on a narrow street that ran
+// it into the block beside, a getaway car that ran wide out of a corner and stuck against a
+// building, and a zone that opened its briefing again while the car stood in it for a refill;
+// and the whole catalogue in the largest city of the sweep.
+INSTANTIATE_TEST_SUITE_P(SweptLayouts, EveryVehicle,
+                         ::testing::Values(Case(5, 278), Case(5, 551), Case(5, 1006), Case(6, 69),
+                                           Case(6, 734), Case(3, 1774), Case(5, 96), Case(3, 9, 12),
+                                           Case(6, 16, 16), Case(0, 0, 50)),
+                         CaseName);
 
 }  // namespace
 }  // namespace police
