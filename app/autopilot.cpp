@@ -38,23 +38,12 @@ void Autopilot::EachFrame() {
   if (tick_) tick_();
 }
 
-namespace {
-SceneObject* FindAnywhere(SceneObject& o, std::string_view name) {
-  if (o.Name() == name) return &o;
-  for (std::size_t i = 0; i < o.ChildCount(); ++i)
-    if (SceneObject* found = FindAnywhere(o.ChildAt(i), name)) return found;
-  return nullptr;
-}
-}  // namespace
-
 // What is on screen, by name. The first object of a name is remembered (shown or not), so
-// watching a panel every frame does not search the whole city every frame.
+// watching a panel every frame does not search the scene every frame.
 SceneObject* Autopilot::Visible(std::string_view name) const {
   auto it = seen_.find(name);
   if (it == seen_.end() || !it->second) {
-    SceneObject* found = nullptr;
-    for (std::size_t i = 0; i < world_.RootCount() && found == nullptr; ++i)
-      found = FindAnywhere(world_.RootAt(i), name);
+    SceneObject* found = controls_.FindByName(name, false);
     if (found == nullptr) return nullptr;
     it = seen_.insert_or_assign(std::string(name), Handle<SceneObject>(found)).first;
   }
