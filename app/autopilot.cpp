@@ -9,6 +9,7 @@
 #include "objectives/collectable_item.h"
 #include "objectives/health_manager.h"
 #include "objectives/speed_trap_handler.h"
+#include "platform/physics.h"
 #include "platform/ui_fill_image.h"
 #include "platform/ui_text_label.h"
 #include "platform/vehicle.h"
@@ -213,6 +214,12 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
   std::vector<Vector3> trail{target.Position()};
   std::size_t next = 0;
   bool droppingBack = false;
+  auto lengthOf = [](const SceneObject& o) {
+    const Collider* body = o.Component<Collider>();
+    return body ? body->Size().z : 5.0f;
+  };
+  // Nose to tail, with a metre to spare.
+  float touching = 0;
   float lastHealth = health ? health->currentHealth : 0.0f;
   controls_.RunUntil(
       [&] {
@@ -245,7 +252,11 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
           if (gap < 12.0f) me->Brake(1);
           return false;
         }
+        // After a hit, and when pressed against it (pushing does it no harm, and pushes it off
+        // the street at a corner), it drops back for a run-up.
         if (health && health->currentHealth < lastHealth) droppingBack = true;
+        if (touching == 0) touching = (lengthOf(me->Object()) + lengthOf(target)) / 2 + 1.0f;
+        if (gap < touching) droppingBack = true;
         lastHealth = health ? health->currentHealth : 0.0f;
         if (droppingBack && gap > 16.0f) droppingBack = false;
         if (droppingBack && speed < 15.0f) {

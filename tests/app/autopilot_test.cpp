@@ -134,12 +134,13 @@ EveryVehicle::ParamType Case(int vehicle, std::uint64_t layoutSeed,
 // zone through more zones than the autopilot would decline, a long interstitial that backed the
 // braked car off the street into a block, a long vehicle's U-turn on a narrow street that ran
 // it into the block beside, a getaway car that ran wide out of a corner and stuck against a
-// building, and a zone that opened its briefing again while the car stood in it for a refill;
-// and the whole catalogue in the largest city of the sweep.
+// building, a zone that opened its briefing again while the car stood in it for a refill, and
+// a fast car that pushed the getaway car off the street at a corner instead of ramming it; and
+// the whole catalogue in the largest city of the sweep.
 INSTANTIATE_TEST_SUITE_P(SweptLayouts, EveryVehicle,
                          ::testing::Values(Case(5, 278), Case(5, 551), Case(5, 1006), Case(6, 69),
                                            Case(6, 734), Case(3, 1774), Case(5, 96), Case(3, 9, 12),
-                                           Case(6, 16, 16), Case(0, 0, 50)),
+                                           Case(6, 16, 16), Case(5, 150, 16), Case(0, 0, 50)),
                          CaseName);
 
 }  // namespace
