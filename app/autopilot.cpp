@@ -218,8 +218,6 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
     const Collider* body = o.Component<Collider>();
     return body ? body->Size().z : 5.0f;
   };
-  // Nose to tail, with a metre to spare.
-  float touching = 0;
   float lastHealth = health ? health->currentHealth : 0.0f;
   controls_.RunUntil(
       [&] {
@@ -255,8 +253,8 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
         // After a hit, and when pressed against it (pushing does it no harm, and pushes it off
         // the street at a corner), it drops back for a run-up.
         if (health && health->currentHealth < lastHealth) droppingBack = true;
-        if (touching == 0) touching = (lengthOf(me->Object()) + lengthOf(target)) / 2 + 1.0f;
-        if (gap < touching) droppingBack = true;
+        const float noseToTail = (lengthOf(me->Object()) + lengthOf(target)) / 2 + 1.0f;
+        if (gap < noseToTail) droppingBack = true;
         lastHealth = health ? health->currentHealth : 0.0f;
         if (droppingBack && gap > 16.0f) droppingBack = false;
         if (droppingBack && speed < 15.0f) {
