@@ -35,6 +35,7 @@ class ItemActivator : public Behaviour {
   void Visit(SceneObject& target) const;
   void FetchAhead(std::size_t next) const;
 
+  static constexpr std::size_t kCacheLine = 64;
   static constexpr std::size_t kFetchAhead = 16;  // steps
 
   bool started_ = false;
