@@ -219,6 +219,7 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
     return body ? body->Size().z : 5.0f;
   };
   float lastHealth = health ? health->currentHealth : 0.0f;
+  double pressedSince = world_.Time().Now();
   controls_.RunUntil(
       [&] {
         if (over() || !followed) return true;
@@ -250,11 +251,13 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
           if (gap < 12.0f) me->Brake(1);
           return false;
         }
-        // After a hit, and when pressed against it (pushing does it no harm, and pushes it off
-        // the street at a corner), it drops back for a run-up.
+        // After a hit, and when it has been pushing it for a moment (that does it no harm, and
+        // at a corner pushes it off the street), it drops back for a run-up.
         if (health && health->currentHealth < lastHealth) droppingBack = true;
-        const float noseToTail = (lengthOf(me->Object()) + lengthOf(target)) / 2 + 1.0f;
-        if (gap < noseToTail) droppingBack = true;
+        const float noseToTail = (lengthOf(me->Object()) + lengthOf(target)) / 2 + 0.5f;
+        const double now = world_.Time().Now();
+        if (gap >= noseToTail) pressedSince = now;
+        if (now - pressedSince > 0.5) droppingBack = true;
         lastHealth = health ? health->currentHealth : 0.0f;
         if (droppingBack && gap > 16.0f) droppingBack = false;
         if (droppingBack && speed < 15.0f) {
