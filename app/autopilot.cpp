@@ -13,6 +13,7 @@
 #include "objectives/collectable_item.h"
 #include "objectives/health_manager.h"
 #include "objectives/speed_trap_handler.h"
+#include "platform/physics.h"
 #include "platform/ui_fill_image.h"
 #include "platform/ui_text_label.h"
 #include "platform/vehicle.h"
@@ -43,13 +44,6 @@ void Autopilot::EachFrame() {
 }
 
 namespace {
-SceneObject* FindAnywhere(SceneObject& o, std::string_view name) {
-  if (o.Name() == name) return &o;
-  for (std::size_t i = 0; i < o.ChildCount(); ++i)
-    if (SceneObject* found = FindAnywhere(o.ChildAt(i), name)) return found;
-  return nullptr;
-}
-
 // The briefing's title: the mission's name (other panels have titles of their own).
 std::string BriefingTitle(const SceneObject* briefing) {
   const SceneObject* label = briefing ? briefing->FindChild("TitleLabel") : nullptr;
@@ -59,13 +53,11 @@ std::string BriefingTitle(const SceneObject* briefing) {
 }  // namespace
 
 // What is on screen, by name. The first object of a name is remembered (shown or not), so
-// watching a panel every frame does not search the whole city every frame.
+// watching a panel every frame does not search the scene every frame.
 SceneObject* Autopilot::Visible(std::string_view name) const {
   auto it = seen_.find(name);
   if (it == seen_.end() || !it->second) {
-    SceneObject* found = nullptr;
-    for (std::size_t i = 0; i < world_.RootCount() && found == nullptr; ++i)
-      found = FindAnywhere(world_.RootAt(i), name);
+    SceneObject* found = controls_.FindByName(name, false);
     if (found == nullptr) return nullptr;
     it = seen_.insert_or_assign(std::string(name), Handle<SceneObject>(found)).first;
   }
@@ -175,8 +167,15 @@ bool Autopilot::ReachZone(int index) {
   if (roads == nullptr) return false;
   auto briefing = [this] { return Visible("MissionInfoPanel") != nullptr; };
   auto title = [this] { return BriefingTitle(Visible("MissionInfoPanel")); };
-  // A zone may have opened its briefing while the car stood (through an ad, say).
-  if (Visible("DeclineButton") != nullptr) {
+  // A zone may have opened its briefing while the car stood (through an ad, say), and opens it
+  // again when the zones come back while the car still stands in it (through a refill, say).
+  for (int stood = 0; Visible(zoneName) == nullptr || Visible("DeclineButton") != nullptr;
+       ++stood) {
+    if (stood == 4) return false;
+    if (Visible("DeclineButton") == nullptr) {
+      WaitFor([&] { return Visible(zoneName) || Visible("DeclineButton"); }, 12);
+      continue;
+    }
     const std::string shown = title();
     if (shown == wanted && declined_once_) return true;
     controls_.Press("DeclineButton");
@@ -194,10 +193,6 @@ bool Autopilot::ReachZone(int index) {
     // The zones may be hidden for a while after a decline; drive on towards where it stood.
     SceneObject* zone = Visible(zoneName);
     const Vector3 goal = zone ? zone->Position() : last_zone_goal_;
-    if (zone == nullptr && attempt == 0 &&
-        !WaitFor([&] { return Visible(zoneName) != nullptr; }, 12))
-      return false;
-    if (zone == nullptr) zone = Visible(zoneName);
     if (zone) last_zone_goal_ = zone->Position();
     if (!controls_.DriveTo(zone ? zone->Position() : goal, *roads, briefing, 240)) return false;
     if (!WaitFor([this] { return Visible("DeclineButton") != nullptr; }, 3)) return false;
@@ -229,7 +224,12 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
   std::vector<Vector3> trail{target.Position()};
   std::size_t next = 0;
   bool droppingBack = false;
+  auto lengthOf = [](const SceneObject& o) {
+    const Collider* body = o.Component<Collider>();
+    return body ? body->Size().z : 5.0f;
+  };
   float lastHealth = health ? health->currentHealth : 0.0f;
+  double pressedSince = world_.Time().Now();
   controls_.RunUntil(
       [&] {
         if (over() || !followed) return true;
@@ -261,11 +261,22 @@ void Autopilot::Chase(SceneObject& target, bool ram, const std::function<bool()>
           if (gap < 12.0f) me->Brake(1);
           return false;
         }
+        // After a hit, and when it has been pushing it for a moment (that does it no harm, and
+        // at a corner pushes it off the street), it drops back for a run-up.
         if (health && health->currentHealth < lastHealth) droppingBack = true;
+        const float noseToTail = (lengthOf(me->Object()) + lengthOf(target)) / 2 + 0.5f;
+        const double now = world_.Time().Now();
+        if (gap >= noseToTail) pressedSince = now;
+        if (now - pressedSince > 0.5) droppingBack = true;
         lastHealth = health ? health->currentHealth : 0.0f;
         if (droppingBack && gap > 16.0f) droppingBack = false;
-        if (droppingBack) {
-          drive(there, std::max(0.0f, speed - 20.0f));
+        if (droppingBack && speed < 15.0f) {
+          // It stands (pinned against a wall, say): back straight off for a run-up.
+          me->Steer(0);
+          me->Throttle(0);
+          me->Brake(me->Speed() < 12.0f ? 1.0f : 0.0f);
+        } else if (droppingBack) {
+          drive(there, speed - 20.0f);
         } else if (gap < 25.0f) {
           drive(there, speed + 35.0f);
         } else {

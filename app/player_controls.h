@@ -29,9 +29,24 @@ class PlayerControls {
   // from here when the tank runs dry).
   void EveryFrame(std::function<void()> hook) { every_frame_ = std::move(hook); }
 
+  // The first object of that name in hierarchy pre-order, only among active ones if asked.
+  // The city (the road network's root: its streets, blocks and props) is left out, as nothing
+  // a player presses or reads by name is part of it, so a look-up costs the same in a city of
+  // any size.
+  SceneObject* FindByName(std::string_view name, bool activeOnly) const {
+    const RoadNetwork* roads = world_.FindSingle<RoadNetwork>();
+    const SceneObject* city = roads ? &roads->Object().Root() : nullptr;
+    for (std::size_t i = 0; i < world_.RootCount(); ++i) {
+      SceneObject& root = world_.RootAt(i);
+      if (&root == city) continue;
+      if (SceneObject* found = FindUnder(root, name, activeOnly)) return found;
+    }
+    return nullptr;
+  }
+
   // Presses the first active button of that name, at the next frame's input step.
   bool Press(std::string_view name) {
-    SceneObject* object = world_.FindObject(name);
+    SceneObject* object = FindByName(name, true);
     PushButton* button = object ? object->Component<PushButton>() : nullptr;
     if (button == nullptr) return false;
     bool clicked = false;
@@ -301,6 +316,14 @@ class PlayerControls {
   }
 
  private:
+  static SceneObject* FindUnder(SceneObject& o, std::string_view name, bool activeOnly) {
+    if (activeOnly && !o.IsActiveInHierarchy()) return nullptr;
+    if (o.Name() == name) return &o;
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+      if (SceneObject* found = FindUnder(o.ChildAt(i), name, activeOnly)) return found;
+    return nullptr;
+  }
+
   // Radians from the heading to a point, positive to the right.
   static float AngleTo(const Vehicle& v, Vector3 towards) {
     const Vector3 to = Flat(towards - v.Object().Position()).Normalized();

@@ -109,6 +109,9 @@ void VehicleComputerDriver::OnPhysicsStep() {
     wanted = std::min(wanted, std::sqrt(vehicle->LateralGrip() * radius));
   }
   if (absBearing > kPi / 2) wanted = std::min(wanted, kCornerSpeedFloor);
+  // Still turning onto the way (out of a corner, say): the tighter circle is taken at the
+  // speed of a corner of that angle, or the car runs wide of the street.
+  wanted = std::min(wanted, std::max(kCornerSpeedFloor, top * (1 - absBearing / kPi)));
 
   const bool last = current_ + 1 >= static_cast<int>(route_.size()) && !loop_;
   float cornerSpeed = 0;
@@ -124,7 +127,9 @@ void VehicleComputerDriver::OnPhysicsStep() {
   }
   const float room = std::max(0.0f, distance - reach_radius_);
   const float braking = kPlannedBraking * vehicle->BrakingDeceleration();
-  wanted = std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2 * braking * room));
+  const float arrival = std::sqrt(cornerSpeed * cornerSpeed + 2 * braking * room);
+  const bool slowingDown = arrival < wanted;
+  wanted = std::min(wanted, arrival);
   wanted = std::max(wanted, std::min(top, kCornerSpeedFloor * 0.5f));
 
   const float speed = vehicle->ForwardSpeed();
@@ -132,8 +137,12 @@ void VehicleComputerDriver::OnPhysicsStep() {
     vehicle->Throttle(std::clamp((wanted - speed) / kThrottleBand, 0.0f, 1.0f));
     vehicle->Brake(0);
   } else {
+    // Slowing down for what lies ahead, the brake gives the planned deceleration and the band
+    // only mends the error: by the band alone the car fell behind the plan and came into the
+    // corner far too fast, and out of it wide, across the sidewalk.
+    const float base = slowingDown ? kPlannedBraking : -0.25f;
     vehicle->Throttle(0);
-    vehicle->Brake(std::clamp((speed - wanted) / kBrakeBand - 0.25f, 0.0f, 1.0f));
+    vehicle->Brake(std::clamp((speed - wanted) / kBrakeBand + base, 0.0f, 1.0f));
   }
 }
 

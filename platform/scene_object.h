@@ -150,23 +150,26 @@ class SceneObject : public EngineObject {
     for (const auto& child : children_) child->CollectDescendants(includeInactive, f);
   }
 
-  World* world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
+  // What is read of an object many times a frame, or of many objects once a walk (the place
+  // and the active state), comes first: with the lifeline it shares the object's first cache
+  // line, so visiting a far object of a large city reads one line of it, not three.
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Behaviour>> components_;
+  Vector3 local_position_;
   // Set by physics on the objects its fixed colliders hang from: their moves are counted. Next
   // to the placement, so that setting a place reads no further cache line.
   bool placement_watched_ = false;
-  Vector3 local_position_;
-  Quaternion local_rotation_;
-  Vector3 local_scale_ = Vector3::One();
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool survives_loads_ = false;
   bool carried_over_ = false;
   bool destroyed_ = false;
+  Quaternion local_rotation_;
+  Vector3 local_scale_ = Vector3::One();
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Behaviour>> components_;
 };
 
 }  // namespace police

@@ -46,16 +46,16 @@ Task ItemActivator::CheckActivation() {
 void ItemActivator::FetchAhead(std::size_t next) const {
   // With many thousands registered, the objects ahead are far out of the caches; asking for
   // their memory some steps early lets most of it arrive before it is read. Lifelines go
-  // first, as finding an object reads its lifeline.
+  // first, as finding an object reads its lifeline; a visit reads only the object's first bytes.
   const std::size_t count = activatorItems.size();
   if (const std::size_t i = next + 2 * kFetchAhead; i < count)
     __builtin_prefetch(activatorItems[i].item.LifelineOf().get());
   if (const std::size_t i = next + kFetchAhead; i < count) {
     if (const SceneObject* object = activatorItems[i].item.Get()) {
+      // The object's first 64 bytes: two cache lines, as an object need not start on one.
       const char* bytes = reinterpret_cast<const char*>(object);
-      for (std::size_t offset = 0; offset < sizeof(SceneObject); offset += kCacheLine)
-        __builtin_prefetch(bytes + offset);
-      __builtin_prefetch(bytes + sizeof(SceneObject) - 1);
+      __builtin_prefetch(bytes);
+      __builtin_prefetch(bytes + kCacheLine - 1);
     }
   }
 }

@@ -44,7 +44,7 @@ TEST_P(LargerCityPlay, TheMissionsAreWon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LargerCityPlay,
-                         ::testing::Values(Case{16, {0, 6}}, Case{50, {1, 8}}),
+                         ::testing::Values(Case{16, {0, 2, 6}}, Case{50, {1, 2, 8}}),
                          [](const auto& info) {
                            return std::to_string(info.param.blocks) + "Blocks";
                          });

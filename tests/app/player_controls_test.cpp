@@ -7,6 +7,7 @@
 #include "app/autopilot.h"
 #include "content/scene_list.h"
 #include "engine/engine_systems.h"
+#include "platform/ui_push_button.h"
 #include "profile/sound_manager.h"
 #include "profile/user_profile_manager.h"
 #include "tests/support/test_world.h"
@@ -70,6 +71,30 @@ TEST_F(InTheCar, SlowsForSharperCorners) {
   // A square corner 15 m ahead: an arc of 15 m radius at 5 m/s^2 sideways.
   EXPECT_NEAR(sharp, std::sqrt(5.0f * 15.0f) * 3.6f, 1.0f);
   EXPECT_NEAR(PlayerControls::CornerKmh(*car, at - right * 15.0f + forward * 15.0f), sharp, 0.01f);
+}
+
+// What a player presses or reads is found by name, hidden or shown; the city's own objects are
+// never searched, however many there are.
+TEST_F(InTheCar, FindsWhatIsOnScreenByNameAndLeavesTheCityOut) {
+  SceneObject* label = controls.FindByName("CashLabel", false);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label, tw.world.FindObject("CashLabel"));
+  SceneObject* panel = controls.FindByName("MissionInfoPanel", false);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->IsActiveInHierarchy());
+  EXPECT_EQ(controls.FindByName("MissionInfoPanel", true), nullptr);
+
+  SceneObject* street = tw.world.FindObject("RoadNetwork");
+  ASSERT_NE(street, nullptr);
+  EXPECT_EQ(controls.FindByName("RoadNetwork", false), nullptr);
+  SceneObject& inTheCity = tw.world.CreateObject("SirenButton", &street->Root());
+  inTheCity.Add<PushButton>();
+  tw.Frames(1);
+  ASSERT_EQ(tw.world.FindObject("SirenButton"), &inTheCity);
+  EXPECT_EQ(controls.FindByName("SirenButton", true), nullptr);
+  EXPECT_FALSE(controls.Press("SirenButton"));
+  EXPECT_TRUE(controls.Press("PauseButton"));
+  EXPECT_NE(tw.world.FindObject("GamePausedPanel"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -129,6 +130,43 @@ TEST_F(ComputerDriverTest, SkipsAWaypointThatWasDestroyed) {
   const Leg leg = DriveLeg(driver, 40);
   EXPECT_EQ(leg.to, 3);
   EXPECT_LE(leg.closest, driver.ReachRadius() + 0.5f);
+}
+
+// A block's loop of 120 m streets at a getaway car's pace, turning left and turning right: the
+// car comes out of each corner on its street (12 m wide), never across the sidewalk.
+TEST_F(ComputerDriverTest, TakesEveryCornerOfABlockWithinTheStreet) {
+  for (const float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side < 0 ? "turning left" : "turning right");
+    const std::vector<Vector3> loop = {
+        {0, 0, 120}, {120 * side, 0, 120}, {120 * side, 0, 0}, {0, 0, 0}};
+    VehicleComputerDriver& driver = Driver(loop);
+    driver.Loop(true);
+    driver.CruiseSpeed(45);
+    float widest = 0;
+    int corners = 0;
+    for (double t = 0; t < 90; t += tw.runner.FrameTime()) {
+      const int before = driver.CurrentWaypoint();
+      tw.Frames(1);
+      if (driver.CurrentWaypoint() != before) ++corners;
+      const Vector3 at = vehicle->Object().Position();
+      float off = std::numeric_limits<float>::infinity();
+      for (std::size_t i = 0; i < loop.size(); ++i) {
+        const Vector3 a = loop[(i + loop.size() - 1) % loop.size()];
+        const Vector3 b = loop[i];
+        const Vector3 ab{b.x - a.x, 0, b.z - a.z};
+        const float along = std::clamp(
+            Dot(Vector3{at.x - a.x, 0, at.z - a.z}, ab) / ab.SquaredLength(), 0.0f, 1.0f);
+        off = std::min(off, Flat(a + ab * along, at));
+      }
+      widest = std::max(widest, off);
+    }
+    EXPECT_GE(corners, 6);  // round the block and more
+    EXPECT_LT(widest, 5.0f);
+    vehicle->Object().Destroy();
+    for (const auto& waypoint : driver.Route())
+      if (waypoint) waypoint->Destroy();
+    tw.Frames(1);
+  }
 }
 
 }  // namespace
