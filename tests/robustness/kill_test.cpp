@@ -149,18 +149,31 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
   ASSERT_EQ(states.count(0), 0u) << "the traced play found its store unreadable once";
   const int finalState = states.at(std::strtoull(order.back().c_str(), nullptr, 16));
 
-  // How long an untraced play runs: kills fall anywhere in it. The shortest of a few, since a
-  // busy moment of the machine stretches one play and would put most kills after the end.
-  auto playTime = std::chrono::microseconds::max();
-  for (int timed = 0; timed < 3; ++timed) {
-    const auto start = Clock::now();
-    ASSERT_EQ(
-        reference.Run(PlayIn(SeededDirectory(seedSave, root / ("timed-" + std::to_string(timed)))))
-            .status,
-        exit_status::kDone);
-    playTime = std::min(
-        playTime, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+  // How long an untraced play runs while as many run at once as the killers start: kills fall
+  // anywhere in it. The median of a few such plays, so a busy moment of the machine (or a quiet
+  // one) does not put most kills after the end or before the store opens.
+  std::vector<std::chrono::microseconds> timedPlays;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::thread> timers;
+    std::mutex timedMutex;
+    for (int id = 0; id < kWorkers; ++id)
+      timers.emplace_back([&, id] {
+        testing::ProgramRunner timedRunner(root / ("timed-runs-" + std::to_string(id)));
+        const std::string name = "timed-" + std::to_string(round) + "-" + std::to_string(id);
+        const auto start = Clock::now();
+        const bool done = timedRunner.Run(PlayIn(SeededDirectory(seedSave, root / name))).status ==
+                          exit_status::kDone;
+        const auto took =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+        std::lock_guard<std::mutex> hold(timedMutex);
+        if (done) timedPlays.push_back(took);
+      });
+    for (std::thread& t : timers) t.join();
   }
+  ASSERT_EQ(timedPlays.size(), static_cast<std::size_t>(3 * kWorkers)) << "a timed play failed";
+  std::nth_element(timedPlays.begin(), timedPlays.begin() + timedPlays.size() / 2,
+                   timedPlays.end());
+  const std::chrono::microseconds playTime = timedPlays[timedPlays.size() / 2];
 
   const std::uint64_t seed = KillSeed();
   std::mutex mutex;
@@ -173,10 +186,13 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
     testing::ProgramRunner runner(root / ("runs-" + std::to_string(id)));
     std::mt19937_64 random(seed + static_cast<std::uint64_t>(id));
     std::uniform_int_distribution<long> delay(0, playTime.count());
+    // Every other kill falls in the play's first quarter, where the start-up's states each last a
+    // frame or two and a kill anywhere in the play would seldom meet them.
+    std::uniform_int_distribution<long> early(0, playTime.count() / 4);
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     for (int kill; (kill = next++) < kKills;) {
       const std::string data = SeededDirectory(seedSave, root / ("data-" + std::to_string(kill)));
-      const long waited = delay(random);
+      const long waited = kill % 2 == 0 ? early(random) : delay(random);
       const pid_t pid = runner.Start(PlayIn(data), nullptr, devNull);
       std::this_thread::sleep_for(std::chrono::microseconds(waited));
       ::kill(pid, SIGKILL);
@@ -219,7 +235,9 @@ TEST(KillAtScale, EveryKilledPlayLeavesAWholeStoreOfSomeUninterruptedFrame) {
   std::ostringstream spread;
   for (const auto& [state, kills] : killsPerState) spread << " " << state << ":" << kills;
   EXPECT_GE(midPlay, kKills / 3) << "kills per traced state:" << spread.str();
-  EXPECT_GE(killsPerState.size(), order.size() / 3) << "kills per traced state:" << spread.str();
+  // A quarter: most states last a frame, and on a machine of two cores the start-up's few frames
+  // take a smaller share of the play than on a larger one.
+  EXPECT_GE(killsPerState.size(), order.size() / 4) << "kills per traced state:" << spread.str();
   std::printf(
       "%d kills (seed %llu, play %ld us): %d mid-play, %d after the end, %d played on; "
       "kills per state:%s\n",
