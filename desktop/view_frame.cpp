@@ -1,5 +1,7 @@
 #include "desktop/view_frame.h"
 
+#include <algorithm>
+
 #include "desktop/ground_painter.h"
 #include "desktop/palette.h"
 #include "desktop/shapes.h"
@@ -44,6 +46,13 @@ ScreenLayout ViewFrame::Draw(const World& world, int width, int height, ViewMode
   std::optional<ScreenLayout> layout;
   if (threeD) {
     layout.emplace(painter_.PaintScreen(renderer_, world, width, height, options));
+  }
+  // A full-screen advert covers the window, the minimap too.
+  const bool advertUp = layout && std::any_of(layout->Items().begin(), layout->Items().end(),
+                                              [](const ScreenItem& item) {
+                                                return item.kind == ScreenItem::Kind::AdvertClose;
+                                              });
+  if (threeD && !advertUp) {
     // The minimap: the map around the player, north up, bottom left above the buttons.
     const int size = std::min(kMinimapSize, std::min(width, height) / 3);
     const SDL_Rect box{12, height - size - 64, size, size};
@@ -57,9 +66,8 @@ ScreenLayout ViewFrame::Draw(const World& world, int width, int height, ViewMode
                           static_cast<float>(size), static_cast<float>(size)};
     shapes::OutlineRect(renderer_, frame, palette::kPanelEdge, 2);
     minimap_ = frame;
-  } else {
-    layout.emplace(painter_.Paint(renderer_, world, width, height, options));
   }
+  if (!threeD) layout.emplace(painter_.Paint(renderer_, world, width, height, options));
   SDL_RenderPresent(renderer_);
   view_->Renderer().DrawOverlay(static_cast<const std::uint8_t*>(surface_->pixels), width, height);
   return std::move(*layout);

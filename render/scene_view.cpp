@@ -41,8 +41,8 @@ const DrawList& SceneView::Gather(const World& world, int width, int height) {
             Matrix4::Placement({eye.x, -0.35f, eye.z}, Quaternion::Identity(),
                                {2 * kReach + 200, 0.5f, 2 * kReach + 200}),
             colours::kGrass, 0, Surface::Grass);
-  city_.Collect(frustum, eye, kReach, list_);
   const Vector3 subject = camera_.SubjectPosition();
+  city_.Collect(frustum, eye, kReach, camera_.HasSubject() ? &subject : nullptr, list_);
   moving_.Collect(world, city_, frustum, camera_.HasSubject() ? &subject : nullptr, list_);
   // The nearest lights shine; the renderer takes as many as it has room for.
   std::sort(list_.lights.begin(), list_.lights.end(),

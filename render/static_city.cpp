@@ -102,6 +102,7 @@ struct StaticCity::Gathered {
         break;
       }
       case ObjectKind::Tree:
+        entry.slender = true;
         entry.pieces.push_back(
             {MeshKind::Cylinder,
              Make(LocalBox(o, {0, 1.2f, 0}, {0.35f, 2.4f, 0.35f}), colours::kTrunk), false});
@@ -124,6 +125,7 @@ struct StaticCity::Gathered {
         top = p.y + 1;
         break;
       case ObjectKind::LampPost:
+        entry.slender = true;
         entry.pieces.push_back(
             {MeshKind::Cylinder,
              Make(LocalBox(o, {0, 2.75f, 0}, {0.18f, 5.5f, 0.18f}), colours::kPole), false});
@@ -279,8 +281,22 @@ float StaticCity::StreetLightLevel() const {
   return std::min(level, 1.0f);
 }
 
-void StaticCity::Collect(const Frustum& frustum, Vector3 eye, float reach, DrawList& out) const {
+namespace {
+// Whether `p` stands, seen from above, within `radius` of the way from `eye` to `subject`.
+bool OnTheWay(Vector3 p, Vector3 eye, Vector3 subject, float radius) {
+  const float dx = subject.x - eye.x, dz = subject.z - eye.z;
+  const float length2 = dx * dx + dz * dz;
+  if (length2 < 1e-6f) return false;
+  const float t = std::clamp(((p.x - eye.x) * dx + (p.z - eye.z) * dz) / length2, 0.0f, 1.0f);
+  const float ox = eye.x + t * dx - p.x, oz = eye.z + t * dz - p.z;
+  return ox * ox + oz * oz < radius * radius;
+}
+}  // namespace
+
+void StaticCity::Collect(const Frustum& frustum, Vector3 eye, float reach, const Vector3* subject,
+                         DrawList& out) const {
   if (cells_.empty()) return;
+  constexpr float kClearOfTheWay = 1.5f;  // metres either side of the line of sight
   const float glow = StreetLightLevel() * 0.9f;
   // Road pieces reach half a road beyond their cell's edge: a margin keeps them in view.
   constexpr float kMargin = 70;
@@ -301,6 +317,8 @@ void StaticCity::Collect(const Frustum& frustum, Vector3 eye, float reach, DrawL
         if (entry.object.LifelineOf()) {
           const SceneObject* o = entry.object.Get();
           if (o == nullptr || !o->IsActiveInHierarchy()) continue;
+          if (subject && entry.slender && OnTheWay(o->Position(), eye, *subject, kClearOfTheWay))
+            continue;
         }
         for (const Piece& piece : entry.pieces) {
           auto& list = out.instances[static_cast<std::size_t>(piece.mesh)];

@@ -30,7 +30,10 @@ class StaticCity {
   bool Holds(const SceneObject& object) const;
 
   // Adds what the camera can see within `reach` metres: instances and the shining lights.
-  void Collect(const Frustum& frustum, Vector3 eye, float reach, DrawList& out) const;
+  // `subject`, when given, is what the camera follows: a prop standing on the line from the eye
+  // to it (a lamp post, a tree) is left out, so it never hides the car or the officer.
+  void Collect(const Frustum& frustum, Vector3 eye, float reach, const Vector3* subject,
+               DrawList& out) const;
   // How brightly the scene's fixed lights shine now, 0..1 (0 without any).
   float StreetLightLevel() const;
 
@@ -49,6 +52,7 @@ class StaticCity {
   struct Entry {
     Handle<SceneObject> object;  // empty: always drawn (the roads)
     std::vector<Piece> pieces;
+    bool slender = false;  // a tree or a lamp post: left out where it would hide the subject
   };
   struct Building {
     Handle<SceneObject> object;
