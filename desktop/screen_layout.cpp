@@ -371,7 +371,13 @@ void ScreenLayout::PlaceFlow(const Group& g, float& top) {
 
 void ScreenLayout::PlaceCard(const Group& g) {
   const float line = static_cast<float>(font_->LineHeight());
-  const float w = std::min(kCardWidth, width_ - 2 * kGap);
+  // Wide enough for two buttons a row with their words and keys, where the window allows.
+  float widestButton = 0;
+  for (const ScreenItem& item : g.widgets)
+    if (item.kind == ScreenItem::Kind::Button)
+      widestButton =
+          std::max(widestButton, static_cast<float>(font_->Width("[9] " + item.text)) + 24);
+  const float w = std::min(std::max(kCardWidth, 2 * widestButton + 5 * kGap), width_ - 2 * kGap);
   const float inner = w - 4 * kGap;
   const std::string title = !g.title.empty() ? g.title
                             : options_.debug ? Humanised(g.panel->Name())
