@@ -43,19 +43,29 @@ Task ItemActivator::CheckActivation() {
   AddToList();
 }
 
+namespace {
+// A read the processor must carry out, unlike a prefetch hint, which processors may drop when
+// the page is not in their address cache: the usual case for an object far ahead in a large
+// city, where a hint proved to hide almost nothing. Nothing waits on the value, so the frame
+// runs on while the line arrives.
+void Touch(const void* address) {
+  asm volatile("" ::"r"(*static_cast<const volatile char*>(address)));
+}
+}  // namespace
+
 void ItemActivator::FetchAhead(std::size_t next) const {
-  // With many thousands registered, the objects ahead are far out of the caches; asking for
-  // their memory some steps early lets most of it arrive before it is read. Lifelines go
-  // first, as finding an object reads its lifeline; a visit reads only the object's first bytes.
+  // With many thousands registered, the objects ahead are far out of the caches. Their memory
+  // is read some steps early so that it has arrived when they are visited: lifelines first, as
+  // finding an object reads its lifeline; then the object's first 64 bytes, all a visit reads
+  // (two cache lines, as an object need not start on one).
   const std::size_t count = activatorItems.size();
   if (const std::size_t i = next + 2 * kFetchAhead; i < count)
-    __builtin_prefetch(activatorItems[i].item.LifelineOf().get());
+    if (const Lifeline* life = activatorItems[i].item.LifelineOf().get()) Touch(life);
   if (const std::size_t i = next + kFetchAhead; i < count) {
     if (const SceneObject* object = activatorItems[i].item.Get()) {
-      // The object's first 64 bytes: two cache lines, as an object need not start on one.
       const char* bytes = reinterpret_cast<const char*>(object);
-      __builtin_prefetch(bytes);
-      __builtin_prefetch(bytes + kCacheLine - 1);
+      Touch(bytes);
+      Touch(bytes + kCacheLine - 1);
     }
   }
 }

@@ -38,7 +38,7 @@ class ItemActivator : public Behaviour {
   void FetchAhead(std::size_t next) const;
 
   static constexpr std::size_t kCacheLine = 64;
-  static constexpr std::size_t kFetchAhead = 16;  // steps
+  static constexpr std::size_t kFetchAhead = 32;  // steps
 
   bool started_ = false;
 };

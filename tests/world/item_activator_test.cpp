@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,37 @@ TEST_F(CityBlock, ADestroyedRegistrantIsDroppedAndTheWalkGoesOn) {
   EXPECT_EQ(activator.activatorItems[1].item, props[2]);
   EXPECT_EQ(activator.activatorItems[2].item, props[3]);
   EXPECT_EQ(StepThroughMerge(), 5) << "three objects and two steps";
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+// Far more props than the walk reads ahead of its visits, a scattered quarter of them destroyed
+// once each is a different number of steps ahead (1 to 150): so the walk has begun to read some
+// of them, and they are freed at their frame's end, before it comes to them.
+TEST_F(CityBlock, PropsDestroyedAheadOfTheWalkAreSkippedAndTheRestVisitedInTurn) {
+  std::vector<SceneObject*> props = FarProps(600);
+  StepUntilJoined(*props.back());  // props[0] visited
+  std::vector<bool> gone(props.size(), false);
+  const auto picked = [](std::size_t i) {
+    return (static_cast<std::uint32_t>(i) * 2654435761u >> 16) % 4 == 0;
+  };
+  const auto stepsAhead = [](std::size_t i) { return 1 + (i * 7) % 150; };
+  std::size_t next = 1;
+  while (next < props.size()) {
+    for (std::size_t i = next + 1; i < props.size(); ++i) {
+      if (picked(i) && !gone[i] && i <= next + stepsAhead(i)) {
+        props[i]->Destroy();
+        gone[i] = true;
+      }
+    }
+    Step();
+    ASSERT_FALSE(props[next]->IsActive()) << "prop " << next << " is visited in its turn";
+    do ++next;
+    while (next < props.size() && gone[next]);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < props.size(); ++i) kept += !gone[i];
+  StepThroughMerge();
+  EXPECT_EQ(activator.activatorItems.size(), kept);
   EXPECT_EQ(ErrorLines(), 0);
 }
 
