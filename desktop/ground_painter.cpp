@@ -7,6 +7,7 @@
 #include "content/road_network.h"
 #include "desktop/palette.h"
 #include "desktop/shapes.h"
+#include "gameplay/player_with_car.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "platform/vehicle_controller.h"
@@ -149,6 +150,23 @@ void PaintRoads(SDL_Renderer* r, const RoadNetwork& roads, const TopDownView& vi
   }
 }
 
+// While the officer is on foot, the spot by the car's door where getting in works (the get-in
+// hint sends the player to it): a glow around a brighter middle, under everything else.
+void PaintDoorSpots(SDL_Renderer* r, const World& world, const TopDownView& view) {
+  for (const PlayerWithCar* setup : world.FindAll<PlayerWithCar>()) {
+    const SceneObject* walker = setup->BodyGuard.Get();
+    if (!setup->IsRunning() || setup->carParentObj.Get() == nullptr || walker == nullptr ||
+        !walker->IsActiveInHierarchy())
+      continue;
+    const SDL_FPoint at = view.ToScreen(setup->Object().Position());
+    const float radius = std::max(1.2f * view.pixels_per_metre, 4.0f);
+    SDL_Color glow = palette::kGuidance;
+    glow.a = 110;
+    shapes::FillCircle(r, at, radius * 1.5f, glow);
+    shapes::FillCircle(r, at, radius, palette::kGuidance);
+  }
+}
+
 }  // namespace
 
 void GroundPainter::Paint(SDL_Renderer* renderer, const World& world, const TopDownView& view,
@@ -160,6 +178,7 @@ void GroundPainter::Paint(SDL_Renderer* renderer, const World& world, const TopD
   // The scene's road network, switched on or not (its city may still be waiting to start).
   const auto networks = world.FindAll<RoadNetwork>();
   if (!networks.empty()) PaintRoads(renderer, *networks.front(), view);
+  PaintDoorSpots(renderer, world, view);
 
   std::vector<const SceneObject*> layers[kKinds];
   for (std::size_t i = 0; i < world.RootCount(); ++i) Collect(world.RootAt(i), everything, layers);

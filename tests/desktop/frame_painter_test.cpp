@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "desktop/palette.h"
+#include "gameplay/gameplay_manager.h"
 #include "gameplay/mission_2d_arrow_direction.h"
+#include "gameplay/player_with_car.h"
 #include "platform/ui.h"
 #include "tests/desktop/scene_test.h"
 #include "tests/desktop/software_screen.h"
@@ -77,6 +79,32 @@ TEST_F(GameplayFrames, FirstFrameShowsTheStreetTheCarAndTheHud) {
 
 // The guidance arrow's read-out of the distance stays in sight below the arrow, not covered
 // by the strip of labels the HUD lays out under its own.
+// The get-in hint sends the player to a glowing spot at the car's door: the map shows it while
+// the officer walks, and not once the officer has got in.
+TEST_F(GameplayFrames, TheDoorGlowsOnTheMapWhileTheOfficerIsOnFoot) {
+  const PlayerWithCar* setup = nullptr;
+  for (const PlayerWithCar* candidate : tw.world.FindAll<PlayerWithCar>())
+    if (candidate->IsRunning()) setup = candidate;
+  ASSERT_NE(setup, nullptr);
+  const Vector3 door = setup->Object().Position();
+  // Just outside the door, away from the car, where the car's own shape does not cover it.
+  Vector3 out = door - setup->carParentObj->Position();
+  out.y = 0;
+  const Vector3 beside = door + out.Normalized() * 0.8f;
+  Paint();
+  EXPECT_TRUE(SameColour(palette::kGuidance, At(beside)));
+
+  SceneObject* officer = tw.world.FindObjectWithTag(PlayerWithCar::kOfficerTag);
+  officer->Position({door.x, officer->Position().y, door.z});
+  ASSERT_TRUE(tw.runner.RunUntil(
+      [&] { return GameplayManager::Instance->OpenDoor->IsActiveInHierarchy(); }, 2.0));
+  systems.input.PressButton(GameplayManager::Instance->OpenDoor->Component<PushButton>());
+  ASSERT_TRUE(tw.runner.RunUntil(
+      [&] { return GameplayManager::Instance->CloseDoor->IsActiveInHierarchy(); }, 4.0));
+  Paint();
+  EXPECT_FALSE(SameColour(palette::kGuidance, At(beside)));
+}
+
 TEST_F(GameplayFrames, GuidanceArrowShowsItsDistanceInSight) {
   Mission2DArrowDirection* arrow = Mission2DArrowDirection::Instance.Get();
   ASSERT_NE(arrow, nullptr);
