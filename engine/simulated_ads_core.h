@@ -84,4 +84,31 @@ struct SimulatedAdsSdk::Core {
   std::uint64_t next_seq = 0;
 };
 
+// Calls the handler that banners and full-screen ads both have for `event`; false for an
+// event only some formats have (earned, failed to show), which the caller handles itself.
+template <class Events>
+bool FireSharedEvent(AdEvent event, const Events& events, const AdUnitScript& script) {
+  switch (event) {
+    case AdEvent::Opened:
+      if (events.opened) events.opened();
+      return true;
+    case AdEvent::Impression:
+      if (events.impression) events.impression();
+      return true;
+    case AdEvent::Click:
+      if (events.click) events.click();
+      return true;
+    case AdEvent::Paid:
+      if (events.paid) events.paid(script.paid);
+      return true;
+    case AdEvent::Closed:
+      if (events.closed) events.closed();
+      return true;
+    case AdEvent::Earned:
+    case AdEvent::FailedToShow:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace police

@@ -101,26 +101,7 @@ void SimulatedBanner::Fire(AdEvent event, const AdUnitScript& script) {
     if (destroyed_) return;
     events = events_;
   }
-  switch (event) {
-    case AdEvent::Impression:
-      if (events.impression) events.impression();
-      break;
-    case AdEvent::Click:
-      if (events.click) events.click();
-      break;
-    case AdEvent::Paid:
-      if (events.paid) events.paid(script.paid);
-      break;
-    case AdEvent::Opened:
-      if (events.opened) events.opened();
-      break;
-    case AdEvent::Closed:
-      if (events.closed) events.closed();
-      break;
-    case AdEvent::Earned:
-    case AdEvent::FailedToShow:
-      break;
-  }
+  FireSharedEvent(event, events, script);  // a banner neither earns nor fails to show
 }
 
 }  // namespace police

@@ -90,28 +90,11 @@ void SimulatedFullScreenAd::Fire(AdEvent event, const AdUnitScript& script,
       std::erase_if(core_->showing, [](const Core::Showing& s) { return !s.up->load(); });
     }
   }
-  switch (event) {
-    case AdEvent::Opened:
-      if (events.opened) events.opened();
-      break;
-    case AdEvent::Impression:
-      if (events.impression) events.impression();
-      break;
-    case AdEvent::Click:
-      if (events.click) events.click();
-      break;
-    case AdEvent::Paid:
-      if (events.paid) events.paid(script.paid);
-      break;
-    case AdEvent::Earned:
-      if (earned) earned(script.reward);
-      break;
-    case AdEvent::Closed:
-      if (events.closed) events.closed();
-      break;
-    case AdEvent::FailedToShow:
-      if (events.failedToShow) events.failedToShow(AdError{script.showError});
-      break;
+  if (FireSharedEvent(event, events, script)) return;
+  if (event == AdEvent::Earned) {
+    if (earned) earned(script.reward);
+  } else if (event == AdEvent::FailedToShow) {
+    if (events.failedToShow) events.failedToShow(AdError{script.showError});
   }
 }
 
